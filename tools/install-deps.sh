@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that a purpose needs and that are missing.
+#   tools/install-deps.sh run    - build and play the game
+#   tools/install-deps.sh test   - build and pass every test
+#   tools/install-deps.sh art    - regenerate the pictures
+#   tools/install-deps.sh sounds - regenerate the sounds and the tune
+#   tools/install-deps.sh bench  - the frame benchmark
+set -euo pipefail
+
+build=(build-essential cmake pkg-config libsdl1.2-dev libsdl-mixer1.2-dev libsdl-image1.2-dev)
+case "${1:-run}" in
+  run)    wanted=("${build[@]}") ;;
+  test)   wanted=("${build[@]}" googletest libgtest-dev xvfb xdotool imagemagick x11-utils) ;;
+  art)    wanted=(python3 python3-pil python3-numpy fonts-dejavu-core fonts-dejavu-extra) ;;
+  sounds) wanted=(python3 python3-numpy) ;;
+  bench)  wanted=("${build[@]}" libbenchmark-dev valgrind) ;;
+  *) echo "usage: $0 run|test|art|sounds|bench" >&2; exit 2 ;;
+esac
+
+missing=()
+for package in "${wanted[@]}"; do
+  status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
+  [[ "$status" == "install ok installed" ]] || missing+=("$package")
+done
+[[ ${#missing[@]} -eq 0 ]] && exit 0
+
+echo "Installing: ${missing[*]}"
+sudo=()
+[[ $(id -u) -eq 0 ]] || sudo=(sudo)
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get update -qq
+"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
