@@ -1,0 +1,67 @@
+#pragma once
+// Small boards for the rule tests: a few placed cells, or rows written as text.
+
+#include <initializer_list>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "play/level_record.h"
+
+namespace kulibrix::testing {
+
+struct Placed {
+    int x;
+    int y;
+    Cell cell;
+};
+
+inline Board emptyBoard() {
+    Board b;
+    b.fill(EmptyCell);
+    return b;
+}
+
+// An otherwise empty board with the robot at (x, y), facing up.
+inline LevelRecord robotAt(int x, int y, std::initializer_list<Placed> cells = {}) {
+    LevelRecord level{};
+    level.playerX = static_cast<std::uint8_t>(x);
+    level.playerY = static_cast<std::uint8_t>(y);
+    level.facing = Up;
+    level.levelNumber = 1;
+    level.timeLimit = 60;
+    level.cells = emptyBoard();
+    for (const Placed& p : cells) level.cells[static_cast<std::size_t>(cellIndex(p.x, p.y))] = p.cell;
+    return level;
+}
+
+// Legend as in the level maps, plus '#' marked (9) and '~' shrunk (10).
+inline Cell cellFromChar(char c) {
+    switch (c) {
+        case '.': return EmptyCell;
+        case 'R': return RedBall;
+        case 'B': return BlueBall;
+        case 'G': return GreenBall;
+        case 'P': return PurpleBall;
+        case '#': return MarkedBall;
+        case '~': return ShrunkBall;
+        default:
+            if (c >= '0' && c <= '4') return static_cast<Cell>(c - '0');
+    }
+    throw std::invalid_argument(std::string("unknown board character ") + c);
+}
+
+struct TextRow {
+    int row;
+    std::string_view text;  // columns from 0; a shorter row is empty to its end
+};
+
+inline Board boardFromRows(std::initializer_list<TextRow> rows) {
+    Board b = emptyBoard();
+    for (const TextRow& r : rows)
+        for (std::size_t x = 0; x < r.text.size(); ++x)
+            b[static_cast<std::size_t>(cellIndex(static_cast<int>(x), r.row))] = cellFromChar(r.text[x]);
+    return b;
+}
+
+}  // namespace kulibrix::testing
