@@ -1,0 +1,76 @@
+#include "persist/master_volume.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "persist/oss_mixer.h"
+
+namespace kulibrix {
+
+std::uint8_t MasterVolume = 0;
+std::int32_t savedMixerVolume = 0;
+
+namespace {
+
+constexpr const char* SettingsFile = "config";
+constexpr int MixerNotOpen = -1;
+
+int mixerDevice = MixerNotOpen;
+bool mixerOpened = false;
+
+}  // namespace
+
+void loadSettings() {
+    std::FILE* file = std::fopen(SettingsFile, "rb");
+    if (file == nullptr) {
+        MasterVolume = DefaultMasterVolume;
+        return;
+    }
+    // An empty file leaves the volume as it was.
+    (void)std::fread(&MasterVolume, 1, 1, file);
+    std::fclose(file);
+}
+
+void saveSettings() {
+    std::FILE* file = std::fopen(SettingsFile, "wb");
+    if (file == nullptr) return;
+    (void)std::fwrite(&MasterVolume, 1, 1, file);
+    std::fclose(file);
+}
+
+void applyMasterVolume(int level) {
+    const std::int32_t limited = std::clamp(level, 0, 255);
+    std::int32_t word = limited | limited << 8;  // left and right alike
+    oss::writeMasterVolume(mixerDevice, &word);
+}
+
+void initMasterVolume() {
+    if (!mixerOpened) {
+        mixerDevice = oss::openMixer();
+        mixerOpened = true;
+    }
+    oss::readMasterVolume(mixerDevice, &savedMixerVolume);
+    loadSettings();
+    applyMasterVolume(MasterVolume);
+}
+
+void shutdownMasterVolume() {
+    oss::writeMasterVolume(mixerDevice, &savedMixerVolume);
+    if (mixerDevice != MixerNotOpen) oss::closeMixer(mixerDevice);
+    mixerDevice = MixerNotOpen;
+    mixerOpened = false;
+    saveSettings();
+}
+
+void lowerMasterVolume() {
+    // An odd value edited into the file stops at 0 rather than wrapping round to 255.
+    if (MasterVolume != 0) MasterVolume -= std::min(MasterVolume, MasterVolumeStep);
+    applyMasterVolume(MasterVolume);
+}
+
+void raiseMasterVolume() {
+    if (MasterVolume < MaximumMasterVolume) MasterVolume += MasterVolumeStep;
+    applyMasterVolume(MasterVolume);
+}
+
+}  // namespace kulibrix

@@ -1,0 +1,54 @@
+#include "persist/progress_file.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "play/level_record.h"
+
+namespace kulibrix {
+
+namespace {
+
+constexpr const char* ProgressFile = "data/password.ini";
+
+std::FILE* progressStream = nullptr;
+
+}  // namespace
+
+void openProgressFile() {
+    progressStream = std::fopen(ProgressFile, "r+");
+    if (progressStream != nullptr) return;
+
+    progressStream = std::fopen(ProgressFile, "w+");
+    if (progressStream == nullptr) {
+        std::fprintf(stderr, "Kulibrix: cannot open or create %s: %s\n", ProgressFile,
+                     std::strerror(errno));
+        return;
+    }
+    std::putc(0, progressStream);
+    std::fflush(progressStream);
+}
+
+int readProgress() {
+    if (progressStream == nullptr) return -1;
+    std::fseek(progressStream, 0, SEEK_SET);
+    const int stored = std::getc(progressStream);
+    return stored == EOF ? -1 : stored;
+}
+
+void writeProgress(int levelIndex) {
+    if (progressStream == nullptr) return;
+    const int next = levelIndex + 1 < LevelCount ? levelIndex + 1 : 0;
+    std::fseek(progressStream, 0, SEEK_SET);
+    std::putc(next, progressStream);
+    std::fflush(progressStream);
+}
+
+void closeProgressFile() {
+    if (progressStream == nullptr) return;
+    std::fclose(progressStream);
+    progressStream = nullptr;
+}
+
+}  // namespace kulibrix

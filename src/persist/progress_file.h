@@ -1,0 +1,20 @@
+#pragma once
+// The progress file "data/password.ini": one raw byte, the index of the level to
+// resume. It stays open for update from start-up to shutdown.
+
+namespace kulibrix {
+
+// Opens the file for update, or creates it holding 0. When neither works the game
+// runs on without it: one line on standard error, nothing stored, nothing resumed.
+void openProgressFile();
+
+// The stored byte 0 to 255, or -1 when nothing can be read.
+int readProgress();
+
+// Stores the index of the level after levelIndex (0 after the final level) and puts
+// it on disk at once, so that switching the device off keeps it.
+void writeProgress(int levelIndex);
+
+void closeProgressFile();
+
+}  // namespace kulibrix

@@ -1,0 +1,113 @@
+#include "shell/app.h"
+
+#include <SDL/SDL_mixer.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "assets/sounds.h"
+#include "persist/master_volume.h"
+#include "persist/progress_file.h"
+#include "shell/screen_machine.h"
+
+namespace kulibrix {
+
+namespace {
+
+constexpr int AudioRate = 22050;
+constexpr Uint16 AudioFormat = AUDIO_S16LSB;
+constexpr int AudioChannels = 2;
+constexpr int AudioBufferFrames = 1024;
+
+// TAB, BACKSPACE and F4 act in every screen, before the screen sees the same key.
+void handleGlobalKey(SDL_Surface* screen, SDLKey symbol) {
+    switch (symbol) {
+        case SDLK_TAB:
+            lowerMasterVolume();
+            break;
+        case SDLK_BACKSPACE:
+            raiseMasterVolume();
+            break;
+        case SDLK_F4:
+            SDL_WM_ToggleFullScreen(screen);
+            break;
+        default:
+            break;
+    }
+}
+
+// Hands one event on; returns true for a quit request.
+bool handleEvent(SDL_Surface* screen, const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_KEYDOWN:
+            handleGlobalKey(screen, event.key.keysym.sym);
+            dispatchKey(screen, event.key.state, event.key.keysym.sym);
+            return false;
+        case SDL_KEYUP:
+            dispatchKey(screen, event.key.state, event.key.keysym.sym);
+            return false;
+        case SDL_QUIT:
+            return true;
+        default:
+            return false;
+    }
+}
+
+void shutDown(SDL_Surface* screen) {
+    leaveScreen(screen);
+    Mix_CloseAudio();
+    closeProgressFile();
+    SDL_Quit();
+    shutdownMasterVolume();
+}
+
+}  // namespace
+
+SDL_Surface* initVideo() {
+    SDL_Surface* screen = SDL_SetVideoMode(ScreenWidth, ScreenHeight, ScreenDepth, SDL_SWSURFACE);
+    SDL_WM_SetCaption(WindowCaption, WindowCaption);
+    return screen;
+}
+
+void runMainLoop(SDL_Surface* screen) {
+    SDL_Event event;
+    for (;;) {
+        // Events queued behind a quit request are still handled before the loop ends.
+        bool quitRequested = false;
+        while (SDL_PollEvent(&event)) {
+            if (handleEvent(screen, event)) quitRequested = true;
+        }
+        if (quitRequested) return;
+        drawScreen(screen);
+    }
+}
+
+int runGame() {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) < 0) {
+        SDL_Quit();
+        return EXIT_FAILURE;
+    }
+    SDL_ShowCursor(SDL_DISABLE);
+    initMasterVolume();
+
+    SDL_Surface* screen = initVideo();
+    if (screen == nullptr) {
+        SDL_Quit();
+        return EXIT_FAILURE;
+    }
+    if (Mix_OpenAudio(AudioRate, AudioFormat, AudioChannels, AudioBufferFrames) != 0) {
+        std::printf("Unable to initialize audio: %s\n", SDL_GetError());
+        std::exit(EXIT_FAILURE);
+    }
+    loadSounds();
+    openProgressFile();
+    changeScreen(screen, 0);
+    startMusic();
+
+    runMainLoop(screen);
+
+    shutDown(screen);
+    return EXIT_SUCCESS;
+}
+
+}  // namespace kulibrix

@@ -1,0 +1,21 @@
+#pragma once
+// The game's clock and held keys, the two things a frame reads from the platform.
+// The game reads SDL's tick counter and keyboard state; a test puts its own in.
+
+#include <SDL/SDL.h>
+
+namespace kulibrix {
+
+extern Uint32 (*tickSource)();
+extern Uint8* (*keyStateSource)(int* count);
+
+// Milliseconds since SDL_Init.
+inline Uint32 now() { return tickSource(); }
+
+// A running activity is a stamp holding its start tick, 0 meaning none. Durations are
+// unsigned 32-bit differences, so they stay right when the counter wraps.
+inline Uint32 since(Uint32 stamp) { return now() - stamp; }
+
+inline bool isHeld(SDLKey key) { return keyStateSource(nullptr)[key] != 0; }
+
+}  // namespace kulibrix

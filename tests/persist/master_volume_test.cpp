@@ -1,0 +1,124 @@
+// The master volume: its keys, the mixer words it writes, and the settings file.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "fake_oss_mixer.h"
+#include "persist/master_volume.h"
+#include "temp_dir.h"
+
+namespace kulibrix {
+namespace {
+
+using testing_support::readFile;
+using testing_support::ScopedWorkingDirectory;
+using testing_support::writeFile;
+
+constexpr std::int32_t bothChannels(int level) { return level | level << 8; }
+
+class MasterVolumeTest : public ::testing::Test {
+protected:
+    void SetUp() override { fake_mixer::reset(); }
+    ScopedWorkingDirectory workingDirectory{false};
+};
+
+struct KeyRun {
+    const char* name;
+    int start;
+    bool raise;  // BACKSPACE; otherwise TAB
+    int presses;
+    int expected;
+    friend void PrintTo(const KeyRun& run, std::ostream* out) { *out << run.name; }
+};
+
+class VolumeKeysTest : public MasterVolumeTest, public ::testing::WithParamInterface<KeyRun> {};
+
+TEST_P(VolumeKeysTest, StepByTwoWithinTheRangeAndWriteTheMixerEveryTime) {
+    const KeyRun& run = GetParam();
+    writeFile("config", std::string(1, static_cast<char>(run.start)));
+    initMasterVolume();
+    ASSERT_EQ(MasterVolume, run.start);
+    fake_mixer::mixer.writes.clear();
+
+    for (int i = 0; i < run.presses; ++i) run.raise ? raiseMasterVolume() : lowerMasterVolume();
+
+    EXPECT_EQ(MasterVolume, run.expected);
+    ASSERT_EQ(fake_mixer::mixer.writes.size(), static_cast<std::size_t>(run.presses));
+    EXPECT_EQ(fake_mixer::mixer.writes.back(), bothChannels(run.expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Presses, VolumeKeysTest,
+    ::testing::Values(KeyRun{"DownAtZeroStays", 0, false, 1, 0},
+                      KeyRun{"UpAtHundredStays", 100, true, 1, 100},
+                      KeyRun{"UpFromNinetyEight", 98, true, 2, 100},
+                      KeyRun{"ThirtyFiveDownsFromSeventy", 70, false, 35, 0},
+                      KeyRun{"ThirtySixDownsFromSeventy", 70, false, 36, 0},
+                      KeyRun{"FifteenUpsFromSeventy", 70, true, 15, 100},
+                      KeyRun{"OddOneGoesToZeroNotRoundTo255", 1, false, 2, 0},
+                      KeyRun{"OddValuesStepDownByTwo", 5, false, 2, 1},
+                      KeyRun{"AboveHundredUpLeavesIt", 120, true, 3, 120},
+                      KeyRun{"AboveHundredDownLowersIt", 120, false, 3, 114}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MasterVolumeTest, FirstRunAppliesSeventyAndPutsTheMixerBackAtExit) {
+    fake_mixer::mixer.deviceVolume = bothChannels(33);
+    initMasterVolume();
+    EXPECT_EQ(MasterVolume, 70);
+    EXPECT_EQ(savedMixerVolume, bothChannels(33));
+    EXPECT_EQ(fake_mixer::mixer.deviceVolume, bothChannels(70));
+
+    shutdownMasterVolume();
+    EXPECT_EQ(fake_mixer::mixer.deviceVolume, bothChannels(33));
+    EXPECT_EQ(fake_mixer::mixer.opens, 1);
+    EXPECT_EQ(fake_mixer::mixer.closes, 1);
+    EXPECT_EQ(readFile("config"), "\x46");
+}
+
+TEST_F(MasterVolumeTest, ALevelAbove255IsLimitedInTheMixerWord) {
+    initMasterVolume();
+    applyMasterVolume(300);
+    EXPECT_EQ(fake_mixer::mixer.writes.back(), bothChannels(255));
+    applyMasterVolume(-4);
+    EXPECT_EQ(fake_mixer::mixer.writes.back(), 0);
+}
+
+TEST_F(MasterVolumeTest, AnEmptySettingsFileMeansSilence) {
+    writeFile("config", "");
+    initMasterVolume();
+    EXPECT_EQ(MasterVolume, 0);
+    EXPECT_EQ(fake_mixer::mixer.writes.back(), 0);
+}
+
+TEST_F(MasterVolumeTest, OnlyTheFirstByteOfTheSettingsFileCounts) {
+    writeFile("config", "\x20\x64\x64");
+    initMasterVolume();
+    EXPECT_EQ(MasterVolume, 0x20);
+    shutdownMasterVolume();
+    EXPECT_EQ(readFile("config"), "\x20") << "the file is rewritten whole";
+}
+
+TEST_F(MasterVolumeTest, AnUnwritableSettingsFileIsLeftAlone) {
+    // A directory in its place opens for reading but yields no byte, like an empty file.
+    std::filesystem::create_directory("config");
+    initMasterVolume();
+    EXPECT_EQ(MasterVolume, 0);
+    raiseMasterVolume();
+    shutdownMasterVolume();
+    EXPECT_TRUE(std::filesystem::is_directory("config"));
+}
+
+TEST_F(MasterVolumeTest, WithoutAMixerDeviceTheKeysStillChangeAndSaveTheLevel) {
+    fake_mixer::mixer.devicePresent = false;
+    initMasterVolume();
+    lowerMasterVolume();
+    lowerMasterVolume();
+    shutdownMasterVolume();
+    EXPECT_TRUE(fake_mixer::mixer.writes.empty());
+    EXPECT_EQ(fake_mixer::mixer.closes, 0);
+    EXPECT_EQ(readFile("config"), "\x42");
+}
+
+}  // namespace
+}  // namespace kulibrix

@@ -1,0 +1,178 @@
+// Moving between screens: the transition table, the resume path and the Boot state.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "game_fixture.h"
+#include "persist/progress_file.h"
+#include "play/play_context.h"
+#include "play/play_screen.h"
+#include "screens/credits_screen.h"
+#include "screens/menu_screen.h"
+#include "screens/title_screen.h"
+#include "shell/screen_machine.h"
+
+namespace kulibrix {
+namespace {
+
+using testing_support::GameTest;
+using testing_support::writeFile;
+
+// Which screen holds pictures right now; at most one ever does.
+ScreenState screenHoldingPictures() {
+    int holders = 0;
+    ScreenState holder = ScreenState::Boot;
+    if (title_screen::picture != nullptr) ++holders, holder = ScreenState::Title;
+    if (credits_screen::picture != nullptr) ++holders, holder = ScreenState::Credits;
+    if (menu_screen::background != nullptr) ++holders, holder = ScreenState::Menu;
+    if (play_screen::picturesReady()) ++holders, holder = ScreenState::Play;
+    EXPECT_LE(holders, 1) << "pictures of a screen that was left are still held";
+    return holder;
+}
+
+bool quitIsQueued() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        if (event.type == SDL_QUIT) return true;
+    }
+    return false;
+}
+
+class ScreenMachineTest : public GameTest {
+protected:
+    // Walks from Boot to the given state the way the player would.
+    void reach(ScreenState state, int levelIndex = 0) {
+        changeScreen(screen, 0);  // Boot -> Title
+        if (state == ScreenState::Title) return;
+        changeScreen(screen, 0);  // Title -> Menu
+        if (state == ScreenState::Menu) return;
+        if (state == ScreenState::Credits) {
+            changeScreen(screen, CreditsChoice);
+        } else {
+            changeScreen(screen, StartGameChoice);
+            if (levelIndex != 0) changeScreen(screen, levelIndex);
+        }
+    }
+};
+
+struct Transition {
+    const char* name;
+    ScreenState from;
+    int argument;
+    ScreenState to;
+    friend void PrintTo(const Transition& t, std::ostream* out) { *out << t.name; }
+};
+
+class TransitionTableTest : public ScreenMachineTest, public ::testing::WithParamInterface<Transition> {};
+
+TEST_P(TransitionTableTest, LeavesTheOldScreenAndEntersTheNew) {
+    const Transition& t = GetParam();
+    if (t.from == ScreenState::Boot) {
+        ASSERT_EQ(screenState, ScreenState::Boot);
+    } else {
+        reach(t.from);
+        ASSERT_EQ(screenState, t.from);
+    }
+    changeScreen(screen, t.argument);
+    EXPECT_EQ(screenState, t.to);
+    EXPECT_EQ(screenHoldingPictures(), t.to);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryRow, TransitionTableTest,
+    ::testing::Values(Transition{"BootToTitle", ScreenState::Boot, 0, ScreenState::Title},
+                      Transition{"TitleAnyArgument", ScreenState::Title, 7, ScreenState::Menu},
+                      Transition{"TitleMinusOne", ScreenState::Title, -1, ScreenState::Menu},
+                      Transition{"CreditsAnyArgument", ScreenState::Credits, 2, ScreenState::Menu},
+                      Transition{"MenuStartGame", ScreenState::Menu, StartGameChoice, ScreenState::Play},
+                      Transition{"MenuCredits", ScreenState::Menu, CreditsChoice, ScreenState::Credits},
+                      Transition{"MenuExit", ScreenState::Menu, ExitChoice, ScreenState::Boot},
+                      Transition{"PlayBackToMenu", ScreenState::Play, BackToMenu, ScreenState::Menu},
+                      Transition{"PlayAnotherLevel", ScreenState::Play, 17, ScreenState::Play}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ScreenMachineTest, StartGameEntersTheFirstLevelAndAPlayArgumentEntersThatLevel) {
+    reach(ScreenState::Play);
+    EXPECT_EQ(play.levelIndex, 0);
+    EXPECT_EQ(play.level.levelNumber, 1);
+    changeScreen(screen, 17);
+    EXPECT_EQ(play.levelIndex, 17);
+    EXPECT_EQ(play.level.levelNumber, 18);
+}
+
+TEST_F(ScreenMachineTest, ExitReleasesTheMenuAndQueuesAQuitRequest) {
+    reach(ScreenState::Menu);
+    ASSERT_FALSE(quitIsQueued());
+    changeScreen(screen, ExitChoice);
+    EXPECT_EQ(screenState, ScreenState::Boot);
+    EXPECT_EQ(menu_screen::background, nullptr);
+    EXPECT_EQ(menu_screen::highlightSheet, nullptr);
+    EXPECT_TRUE(quitIsQueued());
+}
+
+TEST_F(ScreenMachineTest, BootIgnoresKeysAndDrawsNothing) {
+    paintScreen();
+    const Uint32 painted = pixelAt(160, 120);
+    for (SDLKey key : {SDLK_SPACE, SDLK_ESCAPE, SDLK_RETURN, SDLK_LCTRL, SDLK_UP}) press(key);
+    drawScreen(screen);
+    EXPECT_EQ(screenState, ScreenState::Boot);
+    EXPECT_EQ(pixelAt(160, 120), painted);
+    EXPECT_EQ(pixelAt(0, 0), painted);
+}
+
+TEST_F(ScreenMachineTest, AnExtraLeaveFreesNothing) {
+    reach(ScreenState::Menu);
+    leaveScreen(screen);
+    leaveScreen(screen);  // would free twice if leave did not mark its pictures absent
+    EXPECT_EQ(menu_screen::background, nullptr);
+}
+
+// ---- Resume: the Menu's second entry, decided again from the Play state.
+
+struct ResumeCase {
+    const char* name;
+    bool fileExists;
+    std::string bytes;
+    ScreenState expected;
+    int expectedLevel;
+    friend void PrintTo(const ResumeCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class ResumeTest : public ScreenMachineTest, public ::testing::WithParamInterface<ResumeCase> {};
+
+TEST_P(ResumeTest, EntersTheStoredLevelOrReturnsToAFreshMenu) {
+    const ResumeCase& c = GetParam();
+    if (c.fileExists) writeFile("data/password.ini", c.bytes);
+    openProgressFile();
+    reach(ScreenState::Menu);
+    menu_screen::menuSelection = ResumeChoice;
+    SDL_Surface* oldBackground = menu_screen::background;
+    ASSERT_NE(oldBackground, nullptr);
+
+    changeScreen(screen, ResumeChoice);
+
+    EXPECT_EQ(screenState, c.expected);
+    EXPECT_EQ(screenHoldingPictures(), c.expected);
+    if (c.expected == ScreenState::Play) {
+        EXPECT_EQ(play.levelIndex, c.expectedLevel);
+        EXPECT_EQ(play.level.levelNumber, c.expectedLevel + 1);
+    } else {
+        EXPECT_EQ(menu_screen::menuSelection, 0) << "a fresh menu highlights Start Game";
+        EXPECT_NE(menu_screen::background, nullptr);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    StoredBytes, ResumeTest,
+    ::testing::Values(ResumeCase{"CreatedAtThisStart", false, "", ScreenState::Play, 0},
+                      ResumeCase{"EmptyFile", true, "", ScreenState::Menu, 0},
+                      ResumeCase{"FirstLevel", true, std::string(1, '\0'), ScreenState::Play, 0},
+                      ResumeCase{"Twelve", true, "\x0C", ScreenState::Play, 12},
+                      ResumeCase{"FinalLevel", true, "\x1D", ScreenState::Play, 29},
+                      ResumeCase{"OnlyTheFirstByteCounts", true, "\x05\x10\x11", ScreenState::Play, 5},
+                      ResumeCase{"ThirtyIsNoLevel", true, "\x1E", ScreenState::Menu, 0},
+                      ResumeCase{"HighByte", true, "\xFF", ScreenState::Menu, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace kulibrix

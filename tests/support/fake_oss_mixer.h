@@ -1,0 +1,21 @@
+#pragma once
+// A recording stand-in for the mixer device.
+
+#include <cstdint>
+#include <vector>
+
+namespace kulibrix::fake_mixer {
+
+struct Recording {
+    bool devicePresent = true;          // false: open fails as without /dev/mixer
+    std::int32_t deviceVolume = 0x4B4B; // what a read returns, and what writes change
+    int opens = 0;
+    int closes = 0;
+    std::vector<std::int32_t> writes;   // every word written, in order
+};
+
+extern Recording mixer;
+
+void reset();
+
+}  // namespace kulibrix::fake_mixer

@@ -1,0 +1,33 @@
+#pragma once
+// The real game binary as a child process, in a working directory of the test's.
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace kulibrix::testing_support {
+
+struct Child {
+    pid_t pid = -1;
+    int stdoutPipe = -1;
+};
+
+// Starts the game with the given extra environment (NAME=value), standard output
+// captured and standard error passed through.
+Child startGame(const std::filesystem::path& workingDirectory, const std::vector<std::string>& environment);
+
+// Waits for the child to end, at most timeout; returns its exit status, or -1 when it
+// was killed by a signal or had to be killed.
+int waitForExit(Child& child, std::chrono::milliseconds timeout);
+
+// Everything the child wrote on standard output until it closed it.
+std::string readAll(Child& child);
+
+// Waits until the file exists, at most timeout.
+bool waitForFile(const std::filesystem::path& file, std::chrono::milliseconds timeout);
+
+}  // namespace kulibrix::testing_support
