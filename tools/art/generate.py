@@ -3,63 +3,16 @@
 import os
 import sys
 
-import numpy as np
+sys.dont_write_bytecode = True
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import contact  # noqa: E402
+import screens  # noqa: E402
+import sprites  # noqa: E402
 import xpm  # noqa: E402
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 OUT = os.path.join(ROOT, "src", "assets", "pictures")
-
-
-def rgba_fill(w, h, colour):
-    a = np.zeros((h, w, 4), np.uint8)
-    a[...] = (*colour, 255)
-    return a
-
-
-def disc(w, h, cx, cy, r, colour, into=None):
-    a = np.zeros((h, w, 4), np.uint8) if into is None else into
-    yy, xx = np.mgrid[0:h, 0:w]
-    m = (xx + 0.5 - cx) ** 2 + (yy + 0.5 - cy) ** 2 <= r * r
-    a[m] = (*colour, 255)
-    return a
-
-
-def first_pass():
-    pics = {}
-    bg = rgba_fill(320, 240, (10, 20, 60))
-    pics["PlayBackground"] = (xpm.from_rgba(bg), 2)
-    pics["TitlePicture"] = (xpm.from_rgba(rgba_fill(320, 240, (200, 200, 200))), 2)
-    pics["MenuBackground"] = (xpm.from_rgba(bg), 2)
-    hl = rgba_fill(195, 121, (10, 20, 60))
-    pics["MenuHighlightSheet"] = (xpm.from_rgba(hl), 2)
-    pics["CreditsPicture"] = (xpm.from_rgba(bg), 2)
-    tiles = np.zeros((16, 224, 4), np.uint8)
-    for n in range(5):
-        tiles[:, 16 * n:16 * n + 16] = (40, 80, 200, 255)
-    for n, c in zip(range(5, 11), [(220, 30, 30), (30, 60, 220), (30, 180, 40), (150, 40, 180), (150, 150, 150), (230, 230, 230)]):
-        disc(16, 16, 8, 8, 7 if n < 10 else 4.5, c, tiles[:, 16 * n:16 * n + 16])
-    pics["TileSheet"] = (xpm.from_rgba(tiles), 2)
-    player = np.zeros((16, 64, 4), np.uint8)
-    for n in range(4):
-        disc(16, 16, 8, 8, 6, (200, 200, 210), player[:, 16 * n:16 * n + 16])
-    pics["PlayerSheet"] = (xpm.from_rgba(player), 2)
-    pics["ClockIcon"] = (xpm.from_rgba(disc(29, 29, 14.5, 14.5, 14, (200, 30, 30))), 2)
-    digits = np.zeros((24, 160, 4), np.uint8)
-    for d in range(10):
-        digits[2:14, 16 * d + 2 + d:16 * d + 4 + d] = (200, 220, 255, 255)
-    pics["DigitSheet"] = (xpm.from_rgba(digits, 64), 1)
-    banner = np.zeros((50, 120, 4), np.uint8)
-    banner[20:30, 10:110] = (200, 120, 40, 255)
-    pics["TimeUpBanner"] = (xpm.from_rgba(banner), 2)
-    banner = np.zeros((70, 140, 4), np.uint8)
-    banner[30:40, 10:130] = (200, 120, 40, 255)
-    pics["LevelDoneBanner"] = (xpm.from_rgba(banner), 2)
-    banner = np.zeros((70, 140, 4), np.uint8)
-    banner[1:, 2:138] = (10, 20, 60, 255)
-    pics["GameFinishedBanner"] = (xpm.from_rgba(banner), 2)
-    return pics
 
 
 def snake(name):
@@ -74,8 +27,30 @@ def write_sources(pics):
             f.write(xpm.cpp_source(name, picture, cpp))
 
 
+def pictures():
+    """Every picture as (indexed picture, characters per pixel), by its C++ name."""
+    menu, highlight = screens.menu_pictures()
+    return {
+        "TitlePicture": (screens.title_picture(), 2),
+        "MenuBackground": (menu, 2),
+        "MenuHighlightSheet": (highlight, 2),
+        "CreditsPicture": (screens.credits_picture(), 2),
+        "PlayBackground": (screens.play_background(), 2),
+        "TileSheet": (xpm.from_rgba(sprites.tile_sheet()), 2),
+        "PlayerSheet": (xpm.from_rgba(sprites.player_sheet()), 2),
+        "ClockIcon": (xpm.from_rgba(sprites.clock_icon()), 2),
+        "DigitSheet": (xpm.from_rgba(sprites.digit_sheet(), 64), 1),
+        "TimeUpBanner": (screens.time_up_banner(), 2),
+        "LevelDoneBanner": (screens.level_done_banner(), 2),
+        "GameFinishedBanner": (screens.game_finished_banner(), 2),
+    }
+
+
 def main():
-    write_sources(first_pass())
+    made = pictures()
+    write_sources(made)
+    contact.write(os.path.join(ROOT, "docs", "contact_sheet.png"),
+                  {name: picture.rgba() for name, (picture, _) in made.items()})
 
 
 if __name__ == "__main__":

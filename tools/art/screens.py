@@ -1,0 +1,238 @@
+"""The full-screen pictures, the menu's highlight sheet and the three banners."""
+import numpy as np
+
+import raster
+import scene
+import text
+import xpm
+
+W, H = 320, 240
+MAKERS = "the Kulibrix team"
+SLOGAN = "Push the balls, match the colours!"
+
+
+def _glyph_gradient(mask, stops):
+    """Colours per row, spread over the rows where the mask has ink."""
+    rows = np.where(mask.max(axis=1) > 0.05)[0]
+    top, bottom = rows[0], rows[-1] + 1
+    ramp = raster.vertical_gradient(bottom - top, stops)
+    colour = np.zeros(mask.shape + (3,))
+    colour[top:bottom] = ramp[:, None, :]
+    colour[:top] = ramp[0]
+    colour[bottom:] = ramp[-1]
+    return colour
+
+
+def _glow(mask, spread=1.5, sigma=2.0, strength=1.6):
+    return np.clip(raster.blur(raster.dilate(mask, spread), sigma) * strength, 0, 1)
+
+
+# ---- Title --------------------------------------------------------------------------
+
+def title_picture():
+    x, y = raster.sample_grid(W, H)
+    field = 0.80 - 0.05 * (y / H) - 0.02 * np.abs(x - 160) / 160
+    field = field - 0.035 * (np.arange(H) % 3 == 0)[:, None]  # fine horizontal lines
+    image = np.repeat(field[..., None], 3, axis=2) * np.array([1.0, 1.0, 1.02])
+    # Lighter band along the bottom edge, with its own finer lines.
+    band_top = 214
+    band = np.zeros((H, W), bool)
+    band[band_top:] = True
+    band_tone = 0.92 - 0.015 * (np.arange(H) % 2 == 0)[:, None]
+    image = np.where(band[..., None], np.repeat(band_tone[..., None], 3, axis=2), image)
+    image[band_top] = raster.rgb("#8C93A6")
+    image[band_top + 1] = raster.rgb("#FFFFFF")
+
+    blue = raster.rgb("#1F3FA8")
+    credit_face = text.font(text.SERIF_ITALIC, 14)
+    credit = text.draw((W, H), "The Kulibrix team", credit_face, centre=(160, 30))
+    presents = text.draw((W, H), "presents", text.font(text.SERIF_ITALIC, 11), centre=(160, 50))
+    image = raster.over(image, blue, credit)
+    image = raster.over(image, blue, presents)
+
+    name_face = text.font(text.SERIF_BOLD_ITALIC, text.fitting_size("Kulibrix", text.SERIF_BOLD_ITALIC, 270, 80))
+    name = text.draw((W, H), "Kulibrix", name_face, centre=(158, 124))
+    shadow = raster.blur(raster.shift(name, 4, 4), 2.2) * 0.55
+    image = raster.over(image, raster.rgb("#2A2C34"), shadow)
+    outline = np.clip(raster.dilate(name, 1.0), 0, 1)
+    image = raster.over(image, raster.rgb("#4A0008"), outline)
+    rose = _glyph_gradient(name, [(0.0, raster.rgb("#FFD0DA")), (0.25, raster.rgb("#F08AA0")),
+                                  (0.6, raster.rgb("#C01830")), (1.0, raster.rgb("#640010"))])
+    image = raster.over(image, rose, name)
+
+    slogan_face = text.font(text.SERIF_ITALIC, 10)
+    slogan = text.draw((W, H), SLOGAN, slogan_face, left_top=(0, 224), right=312)
+    image = raster.over(image, blue, slogan)
+    return xpm.from_rgb(raster.to_bytes(image))
+
+
+def play_background():
+    return xpm.from_rgb(raster.to_bytes(scene.render(0.55)))
+
+
+# ---- Menu ---------------------------------------------------------------------------
+
+MENU_ENTRIES = ["Start Game", "Enter Password", "Credits", "Exit"]
+BOX_LEFT, BOX_TOP, BOX_W, BOX_H = 65, 90, 195, 30
+SHEET_H = 121
+LETTER_COLOURS = 32           # reserved for the highlight's red letters
+BACKGROUND_COLOURS = 255 - LETTER_COLOURS
+
+
+def _logo(image):
+    face = text.font(text.SERIF_BOLD, 46)
+    mask = text.draw((W, H), "Kulibrix", face, centre=(157, 29))
+    depth = 5
+    sides = np.zeros((H, W))
+    side_colour = np.zeros((H, W, 3))
+    for k in range(depth, 0, -1):
+        layer = raster.shift(mask, k, k)
+        tone = raster.over(raster.rgb("#3A78FF"), raster.rgb("#0A2478"), k / depth)
+        side_colour = raster.over(side_colour, tone, layer)
+        sides = np.maximum(sides, layer)
+    silhouette = np.maximum(sides, mask)
+    image = raster.over(image, raster.rgb("#000818"), raster.blur(raster.dilate(silhouette, 1.5), 1.2) * 0.9)
+    image = raster.over(image, side_colour, sides)
+    silver = _glyph_gradient(mask, [(0.0, raster.rgb("#FFFFFF")), (0.45, raster.rgb("#E4E8F0")),
+                                    (0.55, raster.rgb("#A8B0C0")), (0.75, raster.rgb("#DDE2EA")),
+                                    (1.0, raster.rgb("#FFFFFF"))])
+    return raster.over(image, silver, mask)
+
+
+def _entry_masks():
+    face = text.font(text.SANS_BOLD, 16)
+    masks = []
+    for i, label in enumerate(MENU_ENTRIES):
+        centre = (BOX_LEFT + BOX_W / 2.0, BOX_TOP + BOX_H * i + BOX_H / 2.0)
+        masks.append(text.draw((W, H), label, face, centre=centre))
+    return masks
+
+
+def menu_pictures():
+    """MenuBackground and MenuHighlightSheet, quantised so that they share every colour
+    outside the highlighted letters."""
+    image = _logo(scene.render(1.0))
+    masks = _entry_masks()
+    letters = np.max(masks, axis=0)
+    image = raster.over(image, raster.rgb("#E4EEFF"), _glow(letters, 1.5, 2.2, 1.7) * 0.92)
+    plain = raster.over(image, raster.rgb("#000000"), letters)
+    red = np.zeros((H, W, 3))
+    for mask in masks:
+        red += _glyph_gradient(mask, [(0.0, raster.rgb("#FF8A2A")), (0.45, raster.rgb("#F0301A")),
+                                      (1.0, raster.rgb("#7A0000"))]) * (mask > 0)[..., None]
+    highlighted = raster.over(image, red, letters)
+
+    background = xpm.from_rgb(raster.to_bytes(plain), BACKGROUND_COLOURS + 1)
+    box = (slice(BOX_TOP, BOX_TOP + SHEET_H), slice(BOX_LEFT, BOX_LEFT + BOX_W))
+    sheet_indices = background.indices[box].copy()
+    is_letter = letters[box] >= 0.5
+    letter_indices, letter_palette = xpm.quantize_rgb(raster.to_bytes(highlighted[box])[is_letter], LETTER_COLOURS)
+    sheet_indices[is_letter] = letter_indices + 1 + len(background.palette)
+    sheet = xpm.compact(xpm.Indexed(sheet_indices, background.palette + letter_palette))
+    return background, sheet
+
+
+# ---- Credits ------------------------------------------------------------------------
+
+CREDIT_LINES = [
+    ("heading", "Graphix:"), ("name", "The Kulibrix team"),
+    ("heading", "Coding:"), ("name", "The Kulibrix team"),
+    ("heading", "Sound"), ("name", "The Kulibrix team"),
+    ("heading", "Main Idea:"), ("name", "The Kulibrix team"),
+    ("gap", ""),
+    ("text", "The aim of this game is to put together a group"),
+    ("text", "of at least two balls of same color."),
+    ("gap", ""),
+    ("heading", "Controls:"),
+    ("text", "Arrow Keys-Player movement"),
+    ("text", "SPACE-Restart level"),
+    ("text", "ESC-Exit game"),
+]
+
+
+def credits_picture():
+    image = scene.render(0.9)
+    x, y = raster.sample_grid(W, H)
+    # A dim veil behind the small text keeps it readable over the glow.
+    veil = np.clip(1 - np.maximum(np.abs(x - 160) / 150, np.abs(y - 142) / 96) ** 6, 0, 1)
+    image = raster.over(image, raster.rgb("#020618"), veil * 0.55)
+
+    head_face = text.font(text.SANS_BOLD, 30)
+    heading = text.draw((W, H), "CREDITS", head_face, centre=(160, 24))
+    image = raster.over(image, raster.rgb("#D8E6FF"), _glow(heading, 1.5, 2.0, 1.8) * 0.9)
+    image = raster.over(image, _glyph_gradient(heading, [(0, raster.rgb("#1A2450")), (1, raster.rgb("#050818"))]), heading)
+
+    faces = {"heading": text.font(text.SANS_BOLD, 9), "name": text.font(text.SANS, 9), "text": text.font(text.SANS, 9)}
+    colours = {"heading": raster.rgb("#9EC8FF"), "name": raster.rgb("#F4F8FF"), "text": raster.rgb("#E0EAFF")}
+    cursor = 50
+    for kind, line in CREDIT_LINES:
+        if kind == "gap":
+            cursor += 5
+            continue
+        mask = text.draw((W, H), line, faces[kind], left_top=(0, cursor))
+        cols = np.where(mask.max(axis=0) > 0)[0]
+        mask = raster.shift(mask, int(round(160 - (cols[0] + cols[-1] + 1) / 2.0)), 0)
+        image = raster.over(image, raster.rgb("#000410"), raster.shift(mask, 1, 1) * 0.8)
+        image = raster.over(image, colours[kind], mask)
+        cursor += 11
+    return xpm.from_rgb(raster.to_bytes(image))
+
+
+# ---- Banners ------------------------------------------------------------------------
+
+COPPER_TO_GOLD = [(0.0, raster.rgb("#FFF0A0")), (0.3, raster.rgb("#F5C542")),
+                  (0.65, raster.rgb("#C87533")), (1.0, raster.rgb("#7A3A12"))]
+OUTLINE = raster.rgb("#1C0C04")
+
+
+def _lettering(size, lines, face_path, point, outline=1.5, stops=COPPER_TO_GOLD):
+    """Metal letters with a dark outline; returns colour and coverage for a banner."""
+    width, height = size
+    face = text.font(face_path, point)
+    colour = np.zeros((height, width, 3))
+    coverage = np.zeros((height, width))
+    for line, (cx, cy) in lines:
+        mask = text.draw(size, line, face, centre=(cx, cy))
+        ring = raster.dilate(mask, outline)
+        metal = _glyph_gradient(mask, stops)
+        colour = raster.over(colour, OUTLINE, ring)
+        colour = raster.over(colour, metal, mask)
+        coverage = np.maximum(coverage, ring)
+    return colour, coverage
+
+
+def time_up_banner():
+    size = (120, 50)
+    point = text.fitting_size("TIME`S UP!!!", text.SANS_BOLD, 112, 30)
+    colour, coverage = _lettering(size, [("TIME`S UP!!!", (60, 25))], text.SANS_BOLD, point)
+    return xpm.from_rgba(raster.rgba_bytes(colour, coverage))
+
+
+def level_done_banner():
+    size = (140, 70)
+    point = text.fitting_size("LEVEL", text.SANS_BOLD, 130, 28)
+    colour, coverage = _lettering(size, [("LEVEL", (70, 19)), ("DONE", (70, 51))], text.SANS_BOLD, point, 1.8)
+    return xpm.from_rgba(raster.rgba_bytes(colour, coverage))
+
+
+def game_finished_banner():
+    size = (140, 70)
+    x, y = raster.sample_grid(*size)
+    # The panel: 136 x 69 with round corners, leaving the top row and two columns each side free.
+    left, top, right, bottom, radius = 2.0, 1.0, 138.0, 70.0, 9.0
+    qx = np.clip(x, left + radius, right - radius)
+    qy = np.clip(y, top + radius, bottom - radius)
+    inside = np.hypot(x - qx, y - qy) <= radius
+    inside &= (x >= left) & (x < right) & (y >= top) & (y < bottom)
+    edge = inside & ~((np.hypot(x - np.clip(x, left + radius, right - radius),
+                                y - np.clip(y, top + radius, bottom - radius)) <= radius - 1.5)
+                      & (x >= left + 1.5) & (x < right - 1.5) & (y >= top + 1.5) & (y < bottom - 1.5))
+    fill = scene.render(1.0)[90:160, 95:235]
+    fill = raster.over(fill, raster.rgb("#000818"), 0.25)
+    colour = np.where(edge[..., None], raster.rgb("#E8C050"), fill)
+    stops = [(0.0, raster.rgb("#FFD8A0")), (0.4, raster.rgb("#E08A4A")), (1.0, raster.rgb("#8A3A14"))]
+    point = text.fitting_size("CONGRATULATIONS", text.SANS_BOLD, 124, 16)
+    letters, cover = _lettering(size, [("GAME FINISHED", (70, 24)), ("CONGRATULATIONS", (70, 46))],
+                                text.SANS_BOLD, point, 1.2, stops)
+    colour = raster.over(colour, letters, cover)
+    return xpm.from_rgba(raster.rgba_bytes(colour, inside.astype(np.float64)))

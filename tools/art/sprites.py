@@ -1,0 +1,243 @@
+"""The small pictures of the board: tiles, robot frames, clock and countdown digits.
+
+Each is drawn supersampled, then reduced to 1x with hard transparency: a pixel is
+opaque when at least half of it is covered, and its colour is the colour of the
+covered part only, so no fringe of a foreign background remains."""
+import numpy as np
+
+import raster
+import text
+
+SS = 8  # samples per pixel side
+TILE = 16
+
+
+def _finish(colour, coverage):
+    """Supersampled colour and coverage to 1x colour premultiplied back, and coverage."""
+    c = raster.downsample(colour * coverage[..., None], SS)
+    a = raster.downsample(coverage, SS)
+    safe = np.maximum(a, 1e-6)[..., None]
+    return c / safe, a
+
+
+def _smooth_inside(distance):
+    """Coverage from a signed distance (negative inside), about one sample wide."""
+    return np.clip(0.5 - distance * SS, 0, 1)
+
+
+# ---- Walls ------------------------------------------------------------------------
+
+WALL_FACE = raster.rgb("#2B5EDB")
+WALL_FACE_FAR = raster.rgb("#1D44B4")
+WALL_LIGHT = raster.rgb("#A8C6FF")
+WALL_DARK = raster.rgb("#081A5C")
+BEVEL = 4.5  # how much of a corner is cut off, in pixels along each edge
+RIM = 2.0    # width of the raised rim
+
+# Outward normals of the block's sides, and of the cut for each corner.
+SIDES = {"left": (-1, 0), "top": (0, -1), "right": (1, 0), "bottom": (0, 1)}
+CUTS = {"tl": (-1, -1), "tr": (1, -1), "br": (1, 1), "bl": (-1, 1)}
+
+
+def wall_tile(cut):
+    """A bevelled blue block; `cut` names the corner taken off: None, 'tl', 'tr', 'br', 'bl'.
+
+    Each side has a raised rim shaded by how much it faces the light from the top left."""
+    x, y = raster.sample_grid(TILE, TILE, SS)
+    distances = {"left": x, "top": y, "right": TILE - x, "bottom": TILE - y}
+    normals = dict(SIDES)
+    coverage = np.ones_like(x)
+    if cut:
+        nx, ny = CUTS[cut]
+        # Distance into the block from the cut line, which lies BEVEL pixels along each edge.
+        corner_x = 0.0 if nx < 0 else TILE
+        corner_y = 0.0 if ny < 0 else TILE
+        along = np.abs(x - corner_x) + np.abs(y - corner_y)
+        distances["cut"] = (along - BEVEL) / np.sqrt(2)
+        normals["cut"] = (nx / np.sqrt(2), ny / np.sqrt(2))
+        coverage = _smooth_inside(-distances["cut"])
+    names = list(distances)
+    stack = np.stack([distances[n] for n in names])
+    nearest = np.argmin(stack, axis=0)
+    distance = np.min(stack, axis=0)
+    light = np.array([-1.0, -1.0]) / np.sqrt(2)
+    facing = np.zeros_like(x)
+    for k, name in enumerate(names):
+        nx, ny = normals[name]
+        facing = np.where(nearest == k, nx * light[0] + ny * light[1], facing)
+    t = np.clip((x + y) / (2 * TILE), 0, 1)[..., None]
+    colour = WALL_FACE + (WALL_FACE_FAR - WALL_FACE) * t
+    on_rim = (distance < RIM)[..., None]
+    strength = np.where(distance < 1.0, 0.85, 0.5)[..., None]
+    lit = raster.over(colour, WALL_LIGHT, strength[..., 0] * np.clip(facing, 0, 1))
+    shaded = raster.over(lit, WALL_DARK, strength[..., 0] * np.clip(-facing, 0, 1))
+    colour = np.where(on_rim, shaded, colour)
+    # A faint sheen across the face.
+    sheen = np.clip(1 - np.hypot(x - 5.5, y - 5.5) / 7.0, 0, 1) * (distance >= RIM)
+    colour = colour + (WALL_LIGHT - colour) * (sheen[..., None] ** 2) * 0.25
+    return _finish(colour, coverage)
+
+
+# ---- Balls ------------------------------------------------------------------------
+
+BALL_COLOURS = {
+    5: ("#E0262B", "#5A0508"),   # red
+    6: ("#2E6CF2", "#071C5E"),   # blue
+    7: ("#2DBE3A", "#063D0C"),   # green
+    8: ("#A23BD6", "#32084F"),   # purple
+    9: ("#9A9DA6", "#34363C"),   # grey, marked for vanishing
+    10: ("#E4E6EC", "#8A8D96"),  # pale, shrunk
+}
+
+
+def ball(base_hex, shadow_hex, radius_x=7.0, radius_y=7.0, cx=8.0, cy=8.0):
+    """A glossy sphere lit from the top left, with a specular spot and a dark rim."""
+    x, y = raster.sample_grid(TILE, TILE, SS)
+    u, v = (x - cx) / radius_x, (y - cy) / radius_y
+    r2 = u * u + v * v
+    coverage = _smooth_inside((np.sqrt(r2) - 1.0) * min(radius_x, radius_y))
+    z = np.sqrt(np.clip(1 - r2, 0, 1))
+    light = np.array([-0.5, -0.6, 0.62])
+    light /= np.linalg.norm(light)
+    diffuse = np.clip(u * light[0] + v * light[1] + z * light[2], 0, 1)
+    base, shadow = raster.rgb(base_hex), raster.rgb(shadow_hex)
+    colour = shadow + (base - shadow) * (diffuse[..., None] ** 0.8)
+    # Reflected light from below keeps the dark side round.
+    bounce = np.clip(v * 0.9 - 0.2, 0, 1) * (1 - r2 ** 4)
+    colour = colour + (base - shadow) * 0.35 * bounce[..., None]
+    half = light + np.array([0, 0, 1.0])
+    half /= np.linalg.norm(half)
+    specular = np.clip(u * half[0] + v * half[1] + z * half[2], 0, 1) ** 40
+    colour = colour + (1 - colour) * specular[..., None] * 0.95
+    rim = np.clip((np.sqrt(r2) - 0.86) / 0.14, 0, 1)
+    colour = raster.over(colour, shadow * 0.7, rim * 0.7)
+    return _finish(np.clip(colour, 0, 1), coverage)
+
+
+def tile_sheet():
+    colour = np.zeros((TILE, TILE * 14, 3))
+    alpha = np.zeros((TILE, TILE * 14))
+    for n, cut in enumerate(["tl", None, "tr", "br", "bl"]):
+        c, a = wall_tile(cut)
+        colour[:, n * TILE:(n + 1) * TILE], alpha[:, n * TILE:(n + 1) * TILE] = c, a
+    for n, (base, shadow) in BALL_COLOURS.items():
+        c, a = ball(base, shadow) if n < 10 else ball(base, shadow, 4.5, 5.0, 8.5, 8.0)
+        colour[:, n * TILE:(n + 1) * TILE], alpha[:, n * TILE:(n + 1) * TILE] = c, a
+    return raster.rgba_bytes(colour, alpha)
+
+
+# ---- Robot ------------------------------------------------------------------------
+
+FACINGS = [(0, -1), (-1, 0), (1, 0), (0, 1)]  # Direction order: up, left, right, down
+
+
+def _robot(forward):
+    """The robot seen from above in its own frame: forward is -v, right is +u."""
+    fx, fy = forward
+    x, y = raster.sample_grid(TILE, TILE, SS)
+    dx, dy = x - 8.0, y - 8.0
+    v = dx * fx + dy * fy             # along the heading, positive ahead
+    u = dx * -fy + dy * fx            # across the heading
+    # Oval body: 12 wide, 15 long.
+    ru, rv = 6.0, 7.4
+    body = np.sqrt((u / ru) ** 2 + (v / rv) ** 2)
+    coverage = _smooth_inside((body - 1.0) * ru)
+    # Metallic frame shading, lit from the top left of the screen.
+    shade = np.clip(0.55 - 0.05 * dx - 0.06 * dy, 0, 1)
+    metal = raster.rgb("#8C96A8") + (raster.rgb("#F4F7FC") - raster.rgb("#8C96A8")) * shade[..., None]
+    ring = np.clip((body - 0.80) / 0.2, 0, 1)
+    colour = raster.over(metal, raster.rgb("#5B6473"), ring ** 3 * 0.8)
+    # Two dark sections: the larger at the back, the smaller in front.
+    back = np.sqrt((u / 4.0) ** 2 + ((v + 1.9) / 3.7) ** 2) < 1.0
+    front = np.sqrt((u / 3.1) ** 2 + ((v - 4.1) / 1.6) ** 2) < 1.0
+    glass = raster.rgb("#121826") + raster.rgb("#3A4A6A") * np.clip(0.5 - 0.08 * dx - 0.08 * dy, 0, 1)[..., None]
+    colour = np.where(back[..., None], glass, colour)
+    colour = np.where(front[..., None], glass * 0.8 + raster.rgb("#0A2A55") * 0.2, colour)
+    # A small glint on each section.
+    glint = (np.hypot(dx + 1.5, dy + 1.5) < 0.9)
+    colour = np.where(glint[..., None] & (back | front)[..., None], raster.over(colour, raster.rgb("#9FB8E8"), 0.7), colour)
+    return _finish(colour, coverage)
+
+
+def player_sheet():
+    colour = np.zeros((TILE, TILE * 4, 3))
+    alpha = np.zeros((TILE, TILE * 4))
+    for n, forward in enumerate(FACINGS):
+        c, a = _robot(forward)
+        colour[:, n * TILE:(n + 1) * TILE], alpha[:, n * TILE:(n + 1) * TILE] = c, a
+    return raster.rgba_bytes(colour, alpha)
+
+
+# ---- Clock ------------------------------------------------------------------------
+
+def clock_icon():
+    size = 29
+    x, y = raster.sample_grid(size, size, SS)
+    cx, cy = 14.5, 14.5
+    # Seen a little from below: the disc is squashed and the rim shows its thickness
+    # at the bottom.
+    rx, ry = 14.0, 13.2
+    outer = np.hypot((x - cx) / rx, (y - cy) / ry)
+    coverage = _smooth_inside((outer - 1.0) * ry)
+    face_cx, face_cy = cx, cy - 0.9
+    frx, fry = 11.0, 9.9
+    face = np.hypot((x - face_cx) / frx, (y - face_cy) / fry)
+    # Metal rim: bright top left, darker bottom right, with a thin dark groove.
+    t = np.clip(0.5 + ((x - cx) * 0.6 + (y - cy) * 0.8) / 28.0, 0, 1)
+    metal = raster.rgb("#F2F4F8") + (raster.rgb("#6A7080") - raster.rgb("#F2F4F8")) * t[..., None]
+    colour = metal
+    groove = (face > 1.0) & (face < 1.12)
+    colour = np.where(groove[..., None], raster.rgb("#3A3E48"), colour)
+    # Red face, lighter in the middle.
+    glow = np.clip(1 - face, 0, 1)
+    red = raster.rgb("#8E0A10") + (raster.rgb("#F0383A") - raster.rgb("#8E0A10")) * (glow[..., None] ** 0.6)
+    colour = np.where((face <= 1.0)[..., None], red, colour)
+    # Hour marks and hands.
+    angle = np.arctan2((y - face_cy) / fry, (x - face_cx) / frx)
+    hour = np.abs(((angle / (2 * np.pi) * 12) + 0.5) % 1 - 0.5) < 0.09
+    marks = hour & (face > 0.74) & (face < 0.92)
+    colour = np.where(marks[..., None], raster.rgb("#FFE8E0"), colour)
+
+    def hand(theta, length, width):
+        ux, uy = np.cos(theta), np.sin(theta)
+        px, py = (x - face_cx) / frx, (y - face_cy) / fry
+        along = px * ux + py * uy
+        across = np.abs(-px * uy + py * ux)
+        return (along > -0.08) & (along < length) & (across < width)
+
+    hands = hand(np.radians(-90), 0.78, 0.07) | hand(np.radians(-20), 0.55, 0.09)
+    colour = np.where(hands[..., None], raster.rgb("#FFF6F0"), colour)
+    pin = np.hypot(x - face_cx, y - face_cy) < 1.4
+    colour = np.where(pin[..., None], raster.rgb("#40101A"), colour)
+    # Specular gleam on the glass, top left.
+    gleam = np.clip(1 - np.hypot((x - 9.5) / 5.0, (y - 8.5) / 3.0), 0, 1) * (face < 1)
+    colour = colour + (1 - colour) * (gleam[..., None] ** 1.5) * 0.55
+    c, a = _finish(np.clip(colour, 0, 1), coverage)
+    return raster.rgba_bytes(c, a)
+
+
+# ---- Countdown digits ---------------------------------------------------------------
+
+DIGIT_W, DIGIT_H = 16, 24
+
+
+def digit_sheet():
+    """Per cell: the digit drawn large in pale blue and white vertical bars in the upper
+    two thirds, and small and pale below, with a dark outline for the board behind."""
+    colour = np.zeros((DIGIT_H, DIGIT_W * 10, 3))
+    alpha = np.zeros((DIGIT_H, DIGIT_W * 10))
+    big = text.font(text.SANS_BOLD, 19)
+    small = text.font(text.SANS_BOLD, 8)
+    white, pale_blue, outline = raster.rgb("#FFFFFF"), raster.rgb("#8FC3FF"), raster.rgb("#0A1430")
+    for d in range(10):
+        glyph = text.draw((DIGIT_W, 16), str(d), big, centre=(8, 8))
+        label = text.draw((DIGIT_W, 8), str(d), small, centre=(8, 4))
+        mask = np.concatenate([glyph, label])
+        bars = np.where((np.arange(DIGIT_W) % 2 == 0)[None, :, None], white, pale_blue)
+        cell = np.broadcast_to(bars, (DIGIT_H, DIGIT_W, 3)).copy()
+        cell[16:] = raster.rgb("#CFE2FF")
+        edge = raster.dilate(mask, 1.0)
+        solid = raster.over(np.broadcast_to(outline, cell.shape), cell, np.clip(mask * 1.6, 0, 1))
+        colour[:, d * DIGIT_W:(d + 1) * DIGIT_W] = solid
+        alpha[:, d * DIGIT_W:(d + 1) * DIGIT_W] = edge
+    return raster.rgba_bytes(colour, alpha, threshold=0.35)
