@@ -1,0 +1,158 @@
+"""The module's own instruments, synthesised as signed 8-bit samples.
+
+Pitched instruments are built from whole cycles of a fixed length, so a loop over
+whole cycles keeps them exactly in tune: 32 samples a cycle sound C4 at the
+module's C-2 (64 samples for the bass, one octave lower). With finetune +1 that
+lands within a few cents of concert pitch, matching the sound effects.
+Drums are made at the rate the player gives them at F-3, so they play unchanged.
+"""
+
+import numpy as np
+
+from modfile import Sample
+from synth import additive, decay, noise, one_pole_highpass, one_pole_lowpass
+
+PAL_CLOCK = 3546895             # Amiga clock / 2: playback rate = PAL_CLOCK / period
+DRUM_RATE = PAL_CLOCK / 160     # F-3
+TUNING = 1                      # finetune in eighths of a semitone
+# All volumes are written relative to this share of the full 64: it keeps the tune's
+# peaks well below the sound effects played over it.
+MIX_LEVEL = 0.8
+
+
+def volume_byte(volume):
+    return max(0, min(64, round(volume * MIX_LEVEL)))
+
+
+def to_8bit(signal, peak=1.0):
+    """Scales to the given peak of the signed 8-bit range, with an even length."""
+    signal = signal * (peak * 127 / np.max(np.abs(signal)))
+    data = np.clip(np.round(signal), -127, 127).astype(np.int8)
+    if len(data) % 2:
+        data = np.append(data, np.int8(0))
+    return data
+
+
+def cycles(cycle_length, count, weights_at):
+    """count whole cycles of a waveform whose harmonic weights follow weights_at(u),
+    u being the time in cycles (an array); phase runs on whole cycles throughout.
+    The first half cycle fades in: a note starts on a sharp edge otherwise, and
+    every retriggered note would click."""
+    n = np.arange(cycle_length * count)
+    u = n / cycle_length
+    signal = additive(u, weights_at(u))
+    half = cycle_length // 2
+    signal[:half] *= 0.5 - 0.5 * np.cos(np.pi * np.arange(half) / half)
+    return signal
+
+
+def looped(name, signal, cycle_length, loop_cycles, volume):
+    """A sustained instrument: it plays its attack once, then repeats its last
+    loop_cycles whole cycles."""
+    data = to_8bit(signal)
+    loop_length = cycle_length * loop_cycles
+    return Sample(name, data.tobytes(), volume_byte(volume), TUNING, len(data) - loop_length, loop_length)
+
+
+def one_shot(name, signal, volume, finetune=TUNING):
+    """A sound that plays once. Starts on a zero word, as trackers expect."""
+    data = to_8bit(signal)
+    data[:2] = 0
+    return Sample(name, data.tobytes(), volume_byte(volume), finetune)
+
+
+def lead():
+    """A soft pulse lead whose width sways slowly; the loop holds one full sway."""
+    cycle, attack, sway = 32, 16, 64
+
+    def weights(u):
+        width = 0.5 - 0.18 * (1 - np.cos(2 * np.pi * np.clip(u - attack, 0, None) / sway)) / 2 - 0.06
+        bright = 1 + 0.6 * np.clip(1 - u / attack, 0, 1) ** 2
+        return [bright ** min(k, 3) * np.sin(np.pi * k * width) / k ** 1.25 for k in range(1, 9)]
+
+    return looped("lead", cycles(cycle, attack + sway, weights), cycle, sway, 58)
+
+
+def bell():
+    """A bell-like lead: bright partials that fade to a mellow ringing tone."""
+    cycle = 32
+
+    def weights(u):
+        return [1.0, 0.25 + 0.3 * np.exp(-u / 20), 0.5 * np.exp(-u / 12), 0.25 * np.exp(-u / 6),
+                0.0, 0.3 * np.exp(-u / 5), 0, 0.15 * np.exp(-u / 3)]
+
+    signal = cycles(cycle, 160, weights)
+    u = np.arange(len(signal)) / cycle
+    signal *= 0.45 + 0.55 * np.exp(-u / 40)
+    return looped("bell", signal, cycle, 1, 54)
+
+
+def bass():
+    """A round plucked bass: a filter closes over the first cycles, then it sustains."""
+    cycle = 64
+
+    def weights(u):
+        cutoff = 2.5 + 9 * np.exp(-u / 8)
+        return [np.exp(-(k - 1) / cutoff) / k ** 0.7 for k in range(1, 13)]
+
+    signal = cycles(cycle, 48, weights)
+    u = np.arange(len(signal)) / cycle
+    signal *= 0.6 + 0.4 * np.exp(-np.clip(u - 1, 0, None) / 10)
+    return looped("bass", signal, cycle, 1, 42)
+
+
+def pluck():
+    """A marimba-like pluck for broken chords; it dies away by itself."""
+    cycle, count = 32, 200
+
+    def weights(u):
+        return [1.0, 0.2 * np.exp(-u / 30), 0.1, 0.45 * np.exp(-u / 10), 0, 0, 0, 0.12 * np.exp(-u / 4)]
+
+    signal = cycles(cycle, count, weights)
+    u = np.arange(len(signal)) / cycle
+    signal *= np.exp(-u / 45) * np.clip((count - u) / 20, 0, 1)
+    return one_shot("pluck", signal, 24)
+
+
+def pad():
+    """A soft organ-like tone for chords played with the arpeggio effect."""
+    cycle = 32
+
+    def weights(u):
+        return [1.0, 0.35, 0.22 * (1 - np.exp(-u / 6)), 0.1, 0.06]
+
+    signal = cycles(cycle, 24, weights)
+    u = np.arange(len(signal)) / cycle
+    signal *= 1 - 0.7 * np.exp(-u / 3)
+    return looped("pad", signal, cycle, 1, 22)
+
+
+def drum_times(duration):
+    return np.arange(int(duration * DRUM_RATE)) / DRUM_RATE
+
+
+def kick():
+    t = drum_times(0.3)
+    frequency = 48 + 120 * decay(t, 0.03)
+    body = np.sin(2 * np.pi * np.cumsum(frequency) / DRUM_RATE) * decay(t, 0.11)
+    click = one_pole_lowpass(noise(len(t), 11), 2500, DRUM_RATE) * decay(t, 0.003)
+    return one_shot("kick", body + 0.8 * click, 54, 0)
+
+
+def snare():
+    t = drum_times(0.22)
+    rattle = one_pole_highpass(noise(len(t), 23), 1200, DRUM_RATE) * decay(t, 0.055)
+    body = np.sin(2 * np.pi * 185 * t) * decay(t, 0.035)
+    return one_shot("snare", rattle + 0.8 * body, 40, 0)
+
+
+def hihat(duration, tau, seed, name, volume):
+    t = drum_times(duration)
+    hiss = one_pole_highpass(one_pole_highpass(noise(len(t), seed), 6000, DRUM_RATE), 6000, DRUM_RATE)
+    return one_shot(name, hiss * decay(t, tau) * np.clip((duration - t) / 0.01, 0, 1), volume, 0)
+
+
+def instruments():
+    """The module's sample list, in slot order (slot = index + 1)."""
+    return [lead(), bell(), bass(), pluck(), pad(), kick(), snare(),
+            hihat(0.06, 0.014, 31, "closed hat", 22), hihat(0.3, 0.09, 37, "open hat", 18)]
