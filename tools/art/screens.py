@@ -31,14 +31,14 @@ def _glow(mask, spread=1.5, sigma=2.0, strength=1.6):
 
 def title_picture():
     x, y = raster.sample_grid(W, H)
-    field = 0.80 - 0.05 * (y / H) - 0.02 * np.abs(x - 160) / 160
-    field = field - 0.035 * (np.arange(H) % 3 == 0)[:, None]  # fine horizontal lines
-    image = np.repeat(field[..., None], 3, axis=2) * np.array([1.0, 1.0, 1.02])
+    # Greys in steps of 8 stay neutral on the 16-bit screen; a smooth ramp would band.
+    field = np.where(np.arange(H) % 3 == 0, 184, 200)[:, None] / 255.0 * np.ones((1, W))
+    image = np.repeat(field[..., None], 3, axis=2)
     # Lighter band along the bottom edge, with its own finer lines.
     band_top = 214
     band = np.zeros((H, W), bool)
     band[band_top:] = True
-    band_tone = 0.92 - 0.015 * (np.arange(H) % 2 == 0)[:, None]
+    band_tone = np.where(np.arange(H) % 2 == 0, 224, 232)[:, None] / 255.0 * np.ones((1, W))
     image = np.where(band[..., None], np.repeat(band_tone[..., None], 3, axis=2), image)
     image[band_top] = raster.rgb("#8C93A6")
     image[band_top + 1] = raster.rgb("#FFFFFF")
@@ -67,7 +67,7 @@ def title_picture():
 
 
 def play_background():
-    return xpm.from_rgb(raster.to_bytes(scene.render(0.55)))
+    return xpm.from_rgb(raster.to_bytes(scene.render(0.45)))
 
 
 # ---- Menu ---------------------------------------------------------------------------
@@ -167,8 +167,10 @@ def credits_picture():
     cursor = 50
     for kind, line in CREDIT_LINES:
         if kind == "gap":
-            cursor += 5
+            cursor += 7
             continue
+        if kind == "heading" and cursor > 50:
+            cursor += 2
         mask = text.draw((W, H), line, faces[kind], left_top=(0, cursor))
         cols = np.where(mask.max(axis=0) > 0)[0]
         mask = raster.shift(mask, int(round(160 - (cols[0] + cols[-1] + 1) / 2.0)), 0)
@@ -203,36 +205,41 @@ def _lettering(size, lines, face_path, point, outline=1.5, stops=COPPER_TO_GOLD)
 
 def time_up_banner():
     size = (120, 50)
-    point = text.fitting_size("TIME`S UP!!!", text.SANS_BOLD, 112, 30)
-    colour, coverage = _lettering(size, [("TIME`S UP!!!", (60, 25))], text.SANS_BOLD, point)
+    point = text.fitting_size("TIME`S UP!!!", text.SANS_CONDENSED_BOLD, 114, 30)
+    colour, coverage = _lettering(size, [("TIME`S UP!!!", (60, 25))], text.SANS_CONDENSED_BOLD, point)
     return xpm.from_rgba(raster.rgba_bytes(colour, coverage))
 
 
 def level_done_banner():
     size = (140, 70)
-    point = text.fitting_size("LEVEL", text.SANS_BOLD, 130, 28)
+    point = text.fitting_size("LEVEL", text.SANS_BOLD, 124, 26)
     colour, coverage = _lettering(size, [("LEVEL", (70, 19)), ("DONE", (70, 51))], text.SANS_BOLD, point, 1.8)
     return xpm.from_rgba(raster.rgba_bytes(colour, coverage))
 
 
 def game_finished_banner():
     size = (140, 70)
-    x, y = raster.sample_grid(*size)
-    # The panel: 136 x 69 with round corners, leaving the top row and two columns each side free.
+    x, y = raster.sample_grid(*size, supersample=4)
+    # The panel: 136 x 69 with round corners, leaving the top row and two columns each
+    # side free. Its distance field gives both the outline and the frame.
     left, top, right, bottom, radius = 2.0, 1.0, 138.0, 70.0, 9.0
     qx = np.clip(x, left + radius, right - radius)
     qy = np.clip(y, top + radius, bottom - radius)
-    inside = np.hypot(x - qx, y - qy) <= radius
-    inside &= (x >= left) & (x < right) & (y >= top) & (y < bottom)
-    edge = inside & ~((np.hypot(x - np.clip(x, left + radius, right - radius),
-                                y - np.clip(y, top + radius, bottom - radius)) <= radius - 1.5)
-                      & (x >= left + 1.5) & (x < right - 1.5) & (y >= top + 1.5) & (y < bottom - 1.5))
+    inset = radius - np.hypot(x - qx, y - qy)   # distance inside the rounded outline
+    inset = np.minimum(inset, np.minimum(np.minimum(x - left, right - x), np.minimum(y - top, bottom - y)))
+    inside = raster.downsample((inset >= 0).astype(np.float64), 4)
+    frame = raster.downsample(((inset >= 0) & (inset < 2.0)).astype(np.float64), 4)
+    shade = raster.downsample(np.clip(1 - inset / 7.0, 0, 1), 4)
+    py = raster.sample_grid(*size)[1]
     fill = scene.render(1.0)[90:160, 95:235]
-    fill = raster.over(fill, raster.rgb("#000818"), 0.25)
-    colour = np.where(edge[..., None], raster.rgb("#E8C050"), fill)
-    stops = [(0.0, raster.rgb("#FFD8A0")), (0.4, raster.rgb("#E08A4A")), (1.0, raster.rgb("#8A3A14"))]
+    fill = raster.over(fill, raster.rgb("#3A6CFF"), 0.10 * (1 - py / 70.0))
+    fill = raster.over(fill, raster.rgb("#000614"), shade * 0.7)
+    gold = _glyph_gradient(np.ones((70, 140)), [(0, raster.rgb("#FFF0B0")), (0.5, raster.rgb("#E0A838")),
+                                                  (1, raster.rgb("#9A6414"))])
+    colour = raster.over(fill, gold, np.clip(frame * 1.3, 0, 1))
+    stops = [(0.0, raster.rgb("#FFD8A0")), (0.4, raster.rgb("#E8904C")), (1.0, raster.rgb("#94421A"))]
     point = text.fitting_size("CONGRATULATIONS", text.SANS_BOLD, 124, 16)
-    letters, cover = _lettering(size, [("GAME FINISHED", (70, 24)), ("CONGRATULATIONS", (70, 46))],
+    letters, cover = _lettering(size, [("GAME FINISHED", (70, 25)), ("CONGRATULATIONS", (70, 46))],
                                 text.SANS_BOLD, point, 1.2, stops)
     colour = raster.over(colour, letters, cover)
-    return xpm.from_rgba(raster.rgba_bytes(colour, inside.astype(np.float64)))
+    return xpm.from_rgba(raster.rgba_bytes(colour, inside))

@@ -82,7 +82,7 @@ def wall_tile(cut):
 
 BALL_COLOURS = {
     5: ("#E0262B", "#5A0508"),   # red
-    6: ("#2E6CF2", "#071C5E"),   # blue
+    6: ("#3F86FF", "#06185A"),   # blue
     7: ("#2DBE3A", "#063D0C"),   # green
     8: ("#A23BD6", "#32084F"),   # purple
     9: ("#9A9DA6", "#34363C"),   # grey, marked for vanishing
@@ -131,31 +131,37 @@ def tile_sheet():
 FACINGS = [(0, -1), (-1, 0), (1, 0), (0, 1)]  # Direction order: up, left, right, down
 
 
+def _rounded_box(u, v, half_u, v0, v1, radius):
+    """Signed distance to a box with round corners, across |u| <= half_u and v0 <= v <= v1."""
+    cv = (v0 + v1) / 2.0
+    qu = np.abs(u) - (half_u - radius)
+    qv = np.abs(v - cv) - ((v1 - v0) / 2.0 - radius)
+    return np.hypot(np.maximum(qu, 0), np.maximum(qv, 0)) + np.minimum(np.maximum(qu, qv), 0) - radius
+
+
 def _robot(forward):
-    """The robot seen from above in its own frame: forward is -v, right is +u."""
+    """The robot seen from above: a pale metal oval frame holding a large dark bay at
+    the back and a smaller dark cab in front. `forward` is the heading on screen."""
     fx, fy = forward
     x, y = raster.sample_grid(TILE, TILE, SS)
     dx, dy = x - 8.0, y - 8.0
     v = dx * fx + dy * fy             # along the heading, positive ahead
     u = dx * -fy + dy * fx            # across the heading
-    # Oval body: 12 wide, 15 long.
-    ru, rv = 6.0, 7.4
-    body = np.sqrt((u / ru) ** 2 + (v / rv) ** 2)
+    ru, rv = 6.5, 7.5
+    body = np.hypot(u / ru, v / rv)
     coverage = _smooth_inside((body - 1.0) * ru)
-    # Metallic frame shading, lit from the top left of the screen.
-    shade = np.clip(0.55 - 0.05 * dx - 0.06 * dy, 0, 1)
-    metal = raster.rgb("#8C96A8") + (raster.rgb("#F4F7FC") - raster.rgb("#8C96A8")) * shade[..., None]
-    ring = np.clip((body - 0.80) / 0.2, 0, 1)
-    colour = raster.over(metal, raster.rgb("#5B6473"), ring ** 3 * 0.8)
-    # Two dark sections: the larger at the back, the smaller in front.
-    back = np.sqrt((u / 4.0) ** 2 + ((v + 1.9) / 3.7) ** 2) < 1.0
-    front = np.sqrt((u / 3.1) ** 2 + ((v - 4.1) / 1.6) ** 2) < 1.0
-    glass = raster.rgb("#121826") + raster.rgb("#3A4A6A") * np.clip(0.5 - 0.08 * dx - 0.08 * dy, 0, 1)[..., None]
-    colour = np.where(back[..., None], glass, colour)
-    colour = np.where(front[..., None], glass * 0.8 + raster.rgb("#0A2A55") * 0.2, colour)
-    # A small glint on each section.
-    glint = (np.hypot(dx + 1.5, dy + 1.5) < 0.9)
-    colour = np.where(glint[..., None] & (back | front)[..., None], raster.over(colour, raster.rgb("#9FB8E8"), 0.7), colour)
+    # Brushed metal lit from the top left of the screen, darker towards the rim.
+    shade = np.clip(0.62 - 0.07 * dx - 0.07 * dy, 0, 1)
+    metal = raster.rgb("#7E889A") + (raster.rgb("#F6F8FC") - raster.rgb("#7E889A")) * shade[..., None]
+    colour = raster.over(metal, raster.rgb("#3C4452"), np.clip((body - 0.84) / 0.16, 0, 1) ** 1.5 * 0.9)
+    # The two dark sections, each with a thin dark edge and a faint blue sheen.
+    bay = _rounded_box(u, v, 4.1, -5.4, 0.9, 2.2)
+    cab = _rounded_box(u, v, 2.5, 2.9, 5.2, 1.1)
+    sheen = np.clip(0.55 - 0.09 * dx - 0.09 * dy, 0, 1)[..., None]
+    glass = raster.rgb("#0E1422") + (raster.rgb("#3E5684") - raster.rgb("#0E1422")) * sheen
+    for section in (bay, cab):
+        colour = np.where((section < 0.5)[..., None], raster.rgb("#262C38"), colour)
+        colour = np.where((section < 0)[..., None], glass, colour)
     return _finish(colour, coverage)
 
 
