@@ -80,8 +80,8 @@ BACKGROUND_COLOURS = 255 - LETTER_COLOURS
 
 
 def _logo(image):
-    face = text.font(text.SERIF_BOLD, 46)
-    mask = text.draw((W, H), "Kulibrix", face, centre=(157, 29))
+    face = text.font(text.SERIF_BOLD, 52)
+    mask = text.draw((W, H), "Kulibrix", face, centre=(157, 28))
     depth = 5
     sides = np.zeros((H, W))
     side_colour = np.zeros((H, W, 3))
