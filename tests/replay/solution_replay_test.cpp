@@ -1,0 +1,136 @@
+// Every committed solution, played through the play screen's own frames from the
+// level's entry to its completion, with a controlled clock and held keys.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "game_fixture.h"
+#include "persist/progress_file.h"
+#include "play/level_table.h"
+#include "play/play_context.h"
+#include "shell/clock.h"
+#include "shell/screen_machine.h"
+
+namespace kulibrix {
+namespace {
+
+using testing_support::fakeTicks;
+using testing_support::GameTest;
+using testing_support::readFile;
+using testing_support::surfacePixel;
+
+constexpr Uint32 FrameLength = 17;    // about 60 frames a second
+constexpr int MaximumWaitFrames = 200;  // far beyond a step plus a vanishing
+
+std::map<int, std::string> loadSolutions() {
+    std::map<int, std::string> solutions;
+    std::ifstream in(KULIBRIX_SOURCE_DIR "/tools/solver/solutions.txt");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream fields(line);
+        int index = -1;
+        std::string moves;
+        fields >> index >> moves;
+        solutions[index] = moves;
+    }
+    return solutions;
+}
+
+SDLKey keyFor(char move) {
+    switch (move) {
+        case 'U': return SDLK_UP;
+        case 'L': return SDLK_LEFT;
+        case 'R': return SDLK_RIGHT;
+        case 'D': return SDLK_DOWN;
+        default: return SDLK_UNKNOWN;
+    }
+}
+
+class SolutionReplayTest : public GameTest, public ::testing::WithParamInterface<int> {
+protected:
+    void frame() {
+        fakeTicks += FrameLength;
+        drawScreen(screen);
+    }
+
+    template <typename Condition>
+    bool framesUntil(Condition condition) {
+        for (int i = 0; i < MaximumWaitFrames; ++i) {
+            if (condition()) return true;
+            frame();
+        }
+        return condition();
+    }
+
+    // True when every pixel the banner does not leave transparent shows on the screen.
+    bool bannerShown(SDL_Surface* banner) const {
+        const Uint32 transparent = banner->format->colorkey;
+        for (int y = 0; y < banner->h; ++y) {
+            for (int x = 0; x < banner->w; ++x) {
+                const Uint8 index = static_cast<const Uint8*>(banner->pixels)[y * banner->pitch + x];
+                if (index == transparent) continue;
+                const SDL_Color c = banner->format->palette->colors[index];
+                Uint8 r, g, b;
+                SDL_GetRGB(SDL_MapRGB(screen->format, c.r, c.g, c.b), screen->format, &r, &g, &b);
+                const Uint32 expected = static_cast<Uint32>(r) << 16 | static_cast<Uint32>(g) << 8 | b;
+                if (surfacePixel(screen, CompletionBannerPosition.x + x, CompletionBannerPosition.y + y) != expected)
+                    return false;
+            }
+        }
+        return true;
+    }
+};
+
+TEST_P(SolutionReplayTest, ClearsTheLevelInTimeAndStoresTheNextOne) {
+    const int index = GetParam();
+    const auto solutions = loadSolutions();
+    ASSERT_TRUE(solutions.count(index)) << "no solution for level index " << index;
+    const std::string& moves = solutions.at(index);
+
+    openProgressFile();
+    changeScreen(screen, 0);  // Title
+    changeScreen(screen, 0);  // Menu
+    changeScreen(screen, StartGameChoice);
+    if (index != 0) changeScreen(screen, index);
+    ASSERT_EQ(screenState, ScreenState::Play);
+    ASSERT_EQ(play.levelIndex, index);
+    drawScreen(screen);
+
+    for (std::size_t n = 0; n < moves.size(); ++n) {
+        const SDLKey key = keyFor(moves[n]);
+        ASSERT_NE(key, SDLK_UNKNOWN) << "move " << n << " is '" << moves[n] << "'";
+        holdKey(key);
+        ASSERT_TRUE(framesUntil([] { return play.stepTick != 0; }))
+            << "move " << n << " (" << moves[n] << ") did not start a step";
+        releaseKey(key);
+        ASSERT_TRUE(framesUntil([] { return play.stepTick == 0; })) << "move " << n << " never ended";
+        frame();  // the landed ball is scanned on the frame after the step
+        ASSERT_TRUE(framesUntil([] { return play.vanishTick == 0; }));
+        ASSERT_EQ(play.timeUpTick, 0u) << "time ran out at move " << n << " of " << moves.size();
+        if (play.levelDoneTick != 0) {
+            ASSERT_EQ(n + 1, moves.size()) << "completed before the last move";
+        }
+    }
+    ASSERT_TRUE(framesUntil([] { return play.levelDoneTick != 0; })) << "the board is not clear";
+    EXPECT_EQ(play.timeUpTick, 0u);
+    EXPECT_LT(since(play.levelStartTick), play.level.timeLimit * 1000u);
+
+    const int next = index + 1 < LevelCount ? index + 1 : 0;
+    EXPECT_EQ(readFile("data/password.ini"), std::string(1, static_cast<char>(next)));
+    const bool finalLevel = index == LevelCount - 1;
+    EXPECT_TRUE(bannerShown(finalLevel ? play.pictures.gameFinishedBanner : play.pictures.levelDoneBanner));
+
+    // 1501 ms later the next level, or the first after the thirtieth.
+    ASSERT_TRUE(framesUntil([] { return play.levelDoneTick == 0; }));
+    EXPECT_EQ(play.levelIndex, next);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLevel, SolutionReplayTest, ::testing::Range(0, LevelCount),
+                         [](const auto& info) { return "Level" + std::to_string(info.param + 1); });
+
+}  // namespace
+}  // namespace kulibrix
