@@ -1,0 +1,53 @@
+#pragma once
+// Reaching a screen the way the game does, and what to look at once there.
+
+#include <SDL/SDL.h>
+
+#include "assets/sounds.h"
+#include "game_fixture.h"
+#include "shell/screen_machine.h"
+
+namespace kulibrix::testing_support {
+
+class ScreenWalkTest : public GameTest {
+protected:
+    void TearDown() override {
+        // GameTest forgets the recording effects without freeing them, which the leak
+        // checker reports; free them while the audio device is still open.
+        if (Mix_QuerySpec(nullptr, nullptr, nullptr) != 0) {
+            Mix_HaltChannel(-1);
+            for (Mix_Chunk** effect : {&BallSound, &CompleteSound, &TimesUpSound, &MenuSelectSound}) {
+                Mix_FreeChunk(*effect);
+                *effect = nullptr;
+            }
+        }
+        GameTest::TearDown();
+    }
+
+    void reachTitle() { changeScreen(screen, 0); }
+    void reachMenu() {
+        reachTitle();
+        changeScreen(screen, 0);
+    }
+    void reachCredits() {
+        reachMenu();
+        changeScreen(screen, CreditsChoice);
+    }
+    void reach(ScreenState state) {
+        if (state == ScreenState::Title) reachTitle();
+        if (state == ScreenState::Menu) reachMenu();
+        if (state == ScreenState::Credits) reachCredits();
+    }
+};
+
+// Takes every queued event and says whether a quit request was among them.
+inline bool quitIsQueued() {
+    bool quit = false;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) quit = quit || event.type == SDL_QUIT;
+    return quit;
+}
+
+inline const char* keyName(SDLKey key) { return SDL_GetKeyName(key); }
+
+}  // namespace kulibrix::testing_support
