@@ -34,3 +34,32 @@ art:
 sounds:
 	tools/install-deps.sh sounds
 	/usr/bin/python3 tools/sounds/generate.py
+
+# Saves one frame of each screen as docs/frame_*.png, at twice the size with the
+# pixels kept sharp, to see the art in place. Run it again whenever the art changes.
+.PHONY: frames
+FRAMES_DIR = build/frames
+PNG_FRAME = convert -filter point -resize 200% -strip -define png:exclude-chunks=date,time
+frames:
+	tools/install-deps.sh test
+	cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DKULIBRIX_TESTS=OFF
+	cmake --build build/release -j $(JOBS) --target kulibrix_capture
+	rm -rf $(FRAMES_DIR) && mkdir -p $(FRAMES_DIR) docs
+	./build/release/kulibrix_capture $(FRAMES_DIR)
+	$(PNG_FRAME) $(FRAMES_DIR)/title.bmp docs/frame_title.png
+	$(PNG_FRAME) $(FRAMES_DIR)/menu_0.bmp docs/frame_menu.png
+	$(PNG_FRAME) $(FRAMES_DIR)/menu_2.bmp docs/frame_menu_credits.png
+	$(PNG_FRAME) $(FRAMES_DIR)/credits.bmp docs/frame_credits.png
+	$(PNG_FRAME) $(FRAMES_DIR)/play_level_1.bmp docs/frame_play_level_1.png
+
+# Runs the frame benchmark (each frame and the level entry against a reference making
+# only the same SDL calls), then the whole program's frame rate and peak memory on
+# SDL's dummy drivers. bench/README.md records one run.
+BENCH_FLAGS ?= --benchmark_repetitions=30 --benchmark_min_time=0.05 \
+	--benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
+bench:
+	tools/install-deps.sh bench
+	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DKULIBRIX_BENCH=ON -DKULIBRIX_TESTS=OFF
+	cmake --build build/bench -j $(JOBS) --target kulibrix_bench kulibrix_fps kulibrix
+	./build/bench/kulibrix_bench $(BENCH_FLAGS)
+	bench/measure_program.sh build/bench
