@@ -1,0 +1,113 @@
+// Developer tool: how many passes of the main loop the game makes per second on the
+// play screen, where nothing limits the frame rate.
+//   kulibrix_fps [SECONDS [LEVEL]]   (default: 10 seconds on level 1)
+// Starts up as the game does (SDL, master volume, video mode, audio, sounds, progress
+// file, title, tune), goes through the menu to the level and then runs passes of the
+// main loop for SECONDS by SDL's clock with no key held: drain the event queue, draw
+// one frame, flip. Prints the passes per second and the peak resident memory.
+// Run it from a scratch directory that holds a copy of data/: like the game it opens
+// data/password.ini there and writes the settings file "config" when it ends.
+#include <SDL/SDL.h>
+#include <SDL/SDL_mixer.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "assets/sounds.h"
+#include "persist/master_volume.h"
+#include "persist/progress_file.h"
+#include "play/level_record.h"
+#include "play/play_context.h"
+#include "shell/app.h"
+#include "shell/screen_machine.h"
+
+namespace {
+
+using namespace kulibrix;
+
+// The audio device as the game opens it.
+constexpr int AudioRate = 22050;
+constexpr Uint16 AudioFormat = AUDIO_S16LSB;
+constexpr int AudioChannels = 2;
+constexpr int AudioBufferFrames = 1024;
+
+// Peak resident set size so far, in KiB, as the kernel keeps it; -1 when unknown.
+long peakResidentKiB() {
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (status == nullptr) return -1;
+    char line[256];
+    long kib = -1;
+    while (std::fgets(line, sizeof line, status) != nullptr) {
+        if (std::strncmp(line, "VmHWM:", 6) == 0) kib = std::strtol(line + 6, nullptr, 10);
+    }
+    std::fclose(status);
+    return kib;
+}
+
+// One pass as the main loop makes it; false once a quit request (SIGINT, SIGTERM) came.
+bool runPass(SDL_Surface* screen) {
+    SDL_Event event;
+    bool quitRequested = false;
+    while (SDL_PollEvent(&event)) {
+        if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) {
+            dispatchKey(screen, event.key.state, event.key.keysym.sym);
+        } else if (event.type == SDL_QUIT) {
+            quitRequested = true;
+        }
+    }
+    if (quitRequested) return false;
+    drawScreen(screen);
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const double seconds = argc > 1 ? std::atof(argv[1]) : 10.0;
+    const int levelNumber = argc > 2 ? std::atoi(argv[2]) : 1;
+    if (seconds <= 0 || levelNumber < 1 || levelNumber > LevelCount) {
+        std::fprintf(stderr, "usage: %s [SECONDS [LEVEL 1-%d]]\n", argv[0], LevelCount);
+        return EXIT_FAILURE;
+    }
+
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) < 0) return EXIT_FAILURE;
+    SDL_ShowCursor(SDL_DISABLE);
+    initMasterVolume();
+    SDL_Surface* screen = initVideo();
+    if (screen == nullptr) return EXIT_FAILURE;
+    if (Mix_OpenAudio(AudioRate, AudioFormat, AudioChannels, AudioBufferFrames) != 0) {
+        std::printf("Unable to initialize audio: %s\n", SDL_GetError());
+        return EXIT_FAILURE;
+    }
+    loadSounds();
+    openProgressFile();
+    changeScreen(screen, 0);  // the title
+    startMusic();
+    changeScreen(screen, 0);  // the menu
+    changeScreen(screen, StartGameChoice);
+    if (levelNumber != 1) changeScreen(screen, levelNumber - 1);
+
+    const Uint32 duration = static_cast<Uint32>(seconds * 1000.0);
+    const Uint32 start = SDL_GetTicks();
+    long passes = 0;
+    Uint32 elapsed = 0;
+    while (elapsed < duration && runPass(screen)) {
+        ++passes;
+        elapsed = SDL_GetTicks() - start;
+    }
+
+    const bool stillOnTheLevel =
+        screenState == ScreenState::Play && play.level.levelNumber == levelNumber && play.timeUpTick == 0;
+    std::printf("level %d: %ld passes in %.3f s = %.0f frames per second%s\n", levelNumber, passes,
+                elapsed / 1000.0, passes * 1000.0 / (elapsed > 0 ? elapsed : 1),
+                stillOnTheLevel ? "" : " (the level did not stay as entered)");
+    std::printf("peak resident memory: %ld KiB\n", peakResidentKiB());
+
+    leaveScreen(screen);
+    Mix_CloseAudio();
+    closeProgressFile();
+    SDL_Quit();
+    shutdownMasterVolume();
+    return EXIT_SUCCESS;
+}
