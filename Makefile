@@ -51,3 +51,15 @@ frames:
 	$(PNG_FRAME) $(FRAMES_DIR)/menu_2.bmp docs/frame_menu_credits.png
 	$(PNG_FRAME) $(FRAMES_DIR)/credits.bmp docs/frame_credits.png
 	$(PNG_FRAME) $(FRAMES_DIR)/play_level_1.bmp docs/frame_play_level_1.png
+
+# Runs the frame benchmark (each frame and the level entry against a reference making
+# only the same SDL calls), then the whole program's frame rate and peak memory on
+# SDL's dummy drivers. bench/README.md records one run.
+BENCH_FLAGS ?= --benchmark_repetitions=30 --benchmark_min_time=0.05 \
+	--benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
+bench:
+	tools/install-deps.sh bench
+	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DKULIBRIX_BENCH=ON -DKULIBRIX_TESTS=OFF
+	cmake --build build/bench -j $(JOBS) --target kulibrix_bench kulibrix_fps kulibrix
+	./build/bench/kulibrix_bench $(BENCH_FLAGS)
+	bench/measure_program.sh build/bench
