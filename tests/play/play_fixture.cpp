@@ -32,6 +32,16 @@ Cell cellFromChar(char c) {
 
 }  // namespace
 
+Board boardFromRows(const std::vector<BoardRow>& rows) {
+    Board cells;
+    cells.fill(EmptyCell);
+    for (const BoardRow& r : rows) {
+        for (std::size_t x = 0; x < r.text.size(); ++x)
+            cells[static_cast<std::size_t>(cellIndex(static_cast<int>(x), r.row))] = cellFromChar(r.text[x]);
+    }
+    return cells;
+}
+
 SDLKey arrowKeyFor(Direction d) {
     constexpr SDLKey Keys[] = {SDLK_UP, SDLK_LEFT, SDLK_RIGHT, SDLK_DOWN};
     return Keys[d];
@@ -100,12 +110,8 @@ void PlayTest::frameAt(Uint32 tick) {
 
 void PlayTest::frameAfter(Uint32 ms) { frameAt(fakeTicks + ms); }
 
-void PlayTest::setBoard(int robotX, int robotY, Direction facing, std::initializer_list<BoardRow> rows) {
-    play.level.cells.fill(EmptyCell);
-    for (const BoardRow& r : rows) {
-        for (std::size_t x = 0; x < r.text.size(); ++x)
-            cellAt(static_cast<int>(x), r.row) = cellFromChar(r.text[x]);
-    }
+void PlayTest::setBoard(int robotX, int robotY, Direction facing, const std::vector<BoardRow>& rows) {
+    play.level.cells = boardFromRows(rows);
     play.level.playerX = static_cast<std::uint8_t>(robotX);
     play.level.playerY = static_cast<std::uint8_t>(robotY);
     play.level.facing = facing;

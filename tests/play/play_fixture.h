@@ -7,8 +7,8 @@
 
 #include <SDL/SDL.h>
 
-#include <initializer_list>
 #include <string_view>
+#include <vector>
 
 #include "game_fixture.h"
 #include "play/level_record.h"
@@ -29,6 +29,9 @@ struct BoardRow {
     std::string_view text;  // from column 0; legend of the level maps plus '#' marked, '~' shrunk
 };
 
+// A board with these rows, everything else empty.
+Board boardFromRows(const std::vector<BoardRow>& rows);
+
 SDLKey arrowKeyFor(Direction d);
 // A direction in which the robot of this record can step into an empty cell.
 Direction openDirection(const LevelRecord& level);
@@ -48,7 +51,7 @@ protected:
     void frameAfter(Uint32 ms);
 
     // Replaces the live board by these rows (everything else empty) and puts the robot.
-    static void setBoard(int robotX, int robotY, Direction facing, std::initializer_list<BoardRow> rows);
+    static void setBoard(int robotX, int robotY, Direction facing, const std::vector<BoardRow>& rows);
     static Cell& cellAt(int x, int y);
 
     // ---- The expected frame, drawn from fresh copies of the pictures.
