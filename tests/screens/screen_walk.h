@@ -11,19 +11,6 @@ namespace kulibrix::testing_support {
 
 class ScreenWalkTest : public GameTest {
 protected:
-    void TearDown() override {
-        // GameTest forgets the recording effects without freeing them, which the leak
-        // checker reports; free them while the audio device is still open.
-        if (Mix_QuerySpec(nullptr, nullptr, nullptr) != 0) {
-            Mix_HaltChannel(-1);
-            for (Mix_Chunk** effect : {&BallSound, &CompleteSound, &TimesUpSound, &MenuSelectSound}) {
-                Mix_FreeChunk(*effect);
-                *effect = nullptr;
-            }
-        }
-        GameTest::TearDown();
-    }
-
     void reachTitle() { changeScreen(screen, 0); }
     void reachMenu() {
         reachTitle();

@@ -33,7 +33,11 @@ void GameTest::TearDown() {
     leaveScreen(screen);
     screenState = ScreenState::Boot;
     closeProgressFile();
-    if (audioOpen_) Mix_CloseAudio();
+    if (audioOpen_) {
+        Mix_HaltChannel(-1);
+        for (Mix_Chunk* effect : {BallSound, CompleteSound, TimesUpSound, MenuSelectSound}) Mix_FreeChunk(effect);
+        Mix_CloseAudio();
+    }
     BallSound = CompleteSound = TimesUpSound = MenuSelectSound = nullptr;
     GameMusic = nullptr;
     tickSource = SDL_GetTicks;
