@@ -24,7 +24,7 @@ namespace {
 
 using DrawOperation = int (*)(SDL_Surface* screen);
 
-// ---- What a frame could change; a steady frame changes none of it.
+// ---- What a frame could change; a steady frame changes none of it, nor its picture.
 struct GameSnapshot {
     ScreenState state;
     LevelRecord level;
@@ -60,10 +60,13 @@ void reportBlitsPerIteration(benchmark::State& state, const CallCounts& before) 
 void gameFrame(benchmark::State& state, DrawOperation draw) {
     draw(screen());  // a first frame settles what a first frame may settle
     const GameSnapshot before = snapshotGame();
+    const std::vector<Uint8> firstPicture = screenPixels();
     const CallCounts calls = callCounts();
     for (auto _ : state) draw(screen());
     reportBlitsPerIteration(state, calls);
-    if (!sameGame(before, snapshotGame())) state.SkipWithError("the game changed from frame to frame");
+    if (!sameGame(before, snapshotGame()) || screenPixels() != firstPicture) {
+        state.SkipWithError("the game changed from frame to frame");
+    }
 }
 
 // ---- The reference: the recorded blits of one frame, replayed as they were made
