@@ -145,6 +145,13 @@ void PlayTest::expectBoard(const Board& cells, int robotX, int robotY) {
     }
 }
 
+void PlayTest::expectStandingLevel() {
+    const LevelRecord& level = play.level;
+    expectBackground();
+    expectRobot(static_cast<Direction>(level.facing), level.playerX * Tile, level.playerY * Tile);
+    expectBoard(level.cells, level.playerX, level.playerY);
+}
+
 void PlayTest::expectCountdown(std::string_view threeDigits) {
     expectPicture(pictures_.clock, nullptr, 5, 5);
     const int width = pictures_.digits->w / 10;

@@ -60,6 +60,8 @@ protected:
     void expectTile(Cell value, int x, int y);
     // Every non-empty cell but the robot's, as the board step draws them.
     void expectBoard(const Board& cells, int robotX, int robotY);
+    // The live level as drawn with the robot standing: background, robot, board.
+    void expectStandingLevel();
     void expectCountdown(std::string_view threeDigits);
     void expectTimeUpBanner();
     void expectLevelDoneBanner();
