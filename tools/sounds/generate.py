@@ -23,7 +23,7 @@ DATA = os.path.join(HERE, "..", "..", "data")
 EFFECTS = [
     ("ball.wav", effects.ball, 0.6),
     ("complete.wav", effects.complete, 0.62),
-    ("timesup.wav", effects.timesup, 0.48),
+    ("timesup.wav", effects.timesup, 0.42),
     ("menusel.wav", effects.menusel, 0.35),
 ]
 

@@ -7,6 +7,8 @@ lands within a few cents of concert pitch, matching the sound effects.
 Drums are made at the rate the player gives them at F-3, so they play unchanged.
 """
 
+from dataclasses import replace
+
 import numpy as np
 
 from modfile import Sample
@@ -154,5 +156,8 @@ def hihat(duration, tau, seed, name, volume):
 
 def instruments():
     """The module's sample list, in slot order (slot = index + 1)."""
+    # The held chords of the bridge take the pad at a lower volume of its own: the
+    # arpeggio effect occupies the note's effect column, which leaves no room for Cxx.
     return [lead(), bell(), bass(), pluck(), pad(), kick(), snare(),
-            hihat(0.06, 0.014, 31, "closed hat", 22), hihat(0.3, 0.09, 37, "open hat", 18)]
+            hihat(0.06, 0.014, 31, "closed hat", 22), hihat(0.3, 0.09, 37, "open hat", 18),
+            replace(pad(), name="soft pad", volume=volume_byte(12))]

@@ -12,7 +12,7 @@ from modfile import Cell, Pattern, ROWS, period
 
 LEAD, BASS, DRUMS, CHORDS = range(4)
 # Sample slots, in the order of instruments.instruments().
-S_LEAD, S_BELL, S_BASS, S_PLUCK, S_PAD, S_KICK, S_SNARE, S_HAT, S_OPEN = range(1, 10)
+S_LEAD, S_BELL, S_BASS, S_PLUCK, S_PAD, S_KICK, S_SNARE, S_HAT, S_OPEN, S_SOFT_PAD = range(1, 11)
 
 SEMITONE = {"C": 0, "C#": 1, "D": 2, "D#": 3, "E": 4, "F": 5, "F#": 6, "G": 7, "G#": 8, "A": 9, "A#": 10, "B": 11}
 NAMES = ("C-", "C#", "D-", "D#", "E-", "F-", "F#", "G-", "G#", "A-", "A#", "B-")
@@ -142,7 +142,7 @@ def held_chords(pattern, bars):
     for row in range(ROWS):
         chord = chord_at(bars, row)
         if row % 8 == 0:
-            put(pattern, row, CHORDS, Cell(S_PAD, module_period(pad_root(chord), 0), 0x0, arpeggio_param(chord)))
+            put(pattern, row, CHORDS, Cell(S_SOFT_PAD, module_period(pad_root(chord), 0), 0x0, arpeggio_param(chord)))
         else:
             put(pattern, row, CHORDS, Cell(effect=0x0, param=arpeggio_param(chord)))
 
