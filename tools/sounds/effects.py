@@ -29,7 +29,7 @@ def bubble(start_hz, end_hz, duration, rise):
 
 
 def ball():
-    """Two quick bright pops, one a ball, the second a little higher."""
+    """Two quick bright pops, one for each ball, the second a little higher."""
     out = np.zeros(int(0.23 * RATE))
     for start, (low, high, gain) in ((0.0, (520, 1450, 1.0)), (0.065, (700, 1900, 0.8))):
         pop = gain * bubble(low, high, 0.14, 0.018)
