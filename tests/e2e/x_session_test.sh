@@ -1,0 +1,340 @@
+#!/usr/bin/env bash
+# Plays a short session of the real program in a virtual X server and checks every
+# screen it shows: title, menu, credits, the first moves of level 1, exit. Each
+# screenshot is compared with the frame the game's own drawing code makes for that
+# moment (see expected_frames.sh), never with a stored screenshot.
+#   x_session_test.sh KULIBRIX_BINARY SOURCE_DIR CAPTURE_BINARY
+# Needs Xvfb, xdotool and ImageMagick (tools/install-deps.sh test).
+set -euo pipefail
+
+if (($# != 3)); then
+    echo "usage: $0 KULIBRIX_BINARY SOURCE_DIR CAPTURE_BINARY" >&2
+    exit 2
+fi
+game=$(realpath "$1")
+source_dir=$(realpath "$2")
+capture=$(realpath "$3")
+here=$(dirname "$(realpath "${BASH_SOURCE[0]}")")
+# shellcheck source=tests/e2e/expected_frames.sh
+source "$here/expected_frames.sh"
+
+readonly STEP_TIMEOUT=30          # seconds one step may take to show its screen
+readonly UNSEEN_PRESS_AFTER=3     # seconds after which an unchanged screen means a tap went unseen
+readonly TOLERANCE=4              # differing pixels still taken for a match
+readonly TIME_LIMIT=100           # level 1's seconds
+# The test build runs with the sanitizers: libmikmod and libX11 keep allocations past
+# shutdown that LeakSanitizer would report as leaks of the game.
+export LSAN_OPTIONS="suppressions=$here/lsan_suppressions.txt:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+export SDL_AUDIODRIVER=dummy
+
+for tool in Xvfb xdotool import compare convert identify; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "FAILED: $tool is missing (tools/install-deps.sh test installs it)" >&2
+        exit 1
+    fi
+done
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/kulibrix-e2e.XXXXXX")
+shots="$work/screenshots"
+mkdir -p "$shots" "$work/game"
+game_pid="" xvfb_pid="" wid="" step="start-up" shot_count=0 last_shot="" last_mismatch=""
+
+# ---- Failure reports and clean-up on every way out
+
+stop_process() {
+    local pid=$1 tries
+    kill -TERM "$pid" 2>/dev/null || return 0
+    for ((tries = 0; tries < 50; tries++)); do
+        if ! kill -0 "$pid" 2>/dev/null || is_zombie "$pid"; then break; fi
+        sleep 0.1
+    done
+    kill -KILL "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+}
+
+is_zombie() { [[ $(awk '{print $3}' "/proc/$1/stat" 2>/dev/null) == Z ]]; }
+
+game_running() { [[ -n $game_pid ]] && kill -0 "$game_pid" 2>/dev/null && ! is_zombie "$game_pid"; }
+
+cleanup() {
+    local status=$?
+    if [[ -n $game_pid ]]; then stop_process "$game_pid"; fi
+    if [[ -n $xvfb_pid ]]; then stop_process "$xvfb_pid"; fi
+    if ((status == 0)); then rm -rf "$work"; fi
+}
+trap cleanup EXIT
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+fail() {
+    echo "FAILED at step '$step': $*" >&2
+    echo "Screenshots kept in $shots, expected frames in $work/expected" >&2
+    if [[ -s $work/game.err ]]; then
+        echo "--- the game's standard error:" >&2
+        tail -n 40 "$work/game.err" >&2
+    fi
+    exit 1
+}
+
+now_ms() { local t=${EPOCHREALTIME/[.,]/}; echo $((t / 1000)); }
+
+# ---- Screenshots and what they must show
+
+shot_started=0 shot_ended=0
+
+# screenshot FILE: the game's window as a 320x240 picture.
+screenshot() {
+    local status=0
+    shot_started=$(now_ms)
+    import -window "$wid" "$1" 2>/dev/null || status=$?
+    shot_ended=$(now_ms)
+    return "$status"
+}
+
+# next_shot: names in `shot` the file for the next screenshots of the current step.
+next_shot() {
+    shot_count=$((shot_count + 1))
+    printf -v shot '%s/%02d-%s.png' "$shots" "$shot_count" "${step// /-}"
+}
+
+# shows_frame EXPECTED SHOT
+shows_frame() {
+    local count
+    count=$(differing_pixels "$2" "$1")
+    last_mismatch="$count pixels differ from $(basename "$1")"
+    ((count <= TOLERANCE))
+}
+
+# The countdown reads TIME_LIMIT minus the whole seconds since the level began. The
+# level began after `confirm_time` and before `play_seen_time` (the end of the first
+# screenshot that showed it), which bounds the value a screenshot may show.
+confirm_time=0 play_seen_time=0
+
+shows_countdown() {
+    local shot=$1 lowest highest value
+    lowest=$((TIME_LIMIT - (shot_ended - confirm_time) / 1000))
+    highest=$TIME_LIMIT
+    ((play_seen_time == 0)) || highest=$((TIME_LIMIT - (shot_started - play_seen_time) / 1000))
+    convert "$shot" -crop "$COUNTDOWN_GEOMETRY" +repage "$work/countdown.png"
+    for ((value = highest; value >= lowest && value >= 1; value--)); do
+        if (($(differing_pixels "$work/countdown.png" "$(countdown_image "$value")") <= TOLERANCE)); then
+            return 0
+        fi
+    done
+    last_mismatch="the countdown shows none of $lowest to $highest"
+    return 1
+}
+
+# shows_play STATE SHOT: the play frame STATE (made by play_frame) with a fitting countdown.
+shows_play() {
+    mask_countdown "$2" "$work/masked.png"
+    shows_frame "$expected_dir/$1.masked.png" "$work/masked.png" || return 1
+    shows_countdown "$2"
+}
+
+# shows_play_steadily STATE SHOT: STATE on this and on the previous screenshot, so
+# that a robot passing through the expected cell in mid-walk does not count.
+previous_match=""
+shows_play_steadily() {
+    if shows_play "$@"; then
+        [[ $previous_match == "$1" ]] && return 0
+        previous_match=$1
+        last_mismatch="$1 seen once, waiting to see it again"
+    else
+        previous_match=""
+    fi
+    return 1
+}
+
+# wait_until CHECK ARG...: screenshots the window until CHECK ARG... SHOT holds; fails
+# the step when it does not within STEP_TIMEOUT seconds.
+wait_until() {
+    local shot deadline=$((SECONDS + STEP_TIMEOUT))
+    next_shot
+    last_shot=$shot previous_match=""
+    while :; do
+        if screenshot "$shot" && "$@" "$shot"; then return 0; fi
+        game_running || fail "the game ended before showing the expected screen ($last_mismatch)"
+        ((SECONDS < deadline)) || fail "the expected screen did not appear within ${STEP_TIMEOUT}s: $last_mismatch"
+        sleep 0.05
+    done
+}
+
+# ---- Input
+
+press() { xdotool key "$1"; }
+
+# hold_until KEY STATE: holds KEY down until the play screen shows STATE.
+hold_until() {
+    xdotool keydown "$1"
+    wait_until shows_play_steadily "$2"
+    xdotool keyup "$1"
+    wait_until shows_play_steadily "$2"
+}
+
+# tap_step KEY FROM TO: a short press that moves the robot by one step, from the play
+# frame FROM to TO. The robot starts a step on the first frame that sees the key held
+# and cannot start another before 301 ms, so a press far shorter than that gives
+# exactly one step. A press too short for the game to see (under heavy load both
+# events may arrive between two frames) leaves FROM on screen and is repeated.
+tap_step() {
+    local key=$1 from=$2 to=$3 attempt shot pressed deadline
+    next_shot
+    for attempt in 1 2 3; do
+        xdotool keydown "$key" sleep 0.08 keyup "$key"
+        pressed=$SECONDS deadline=$((SECONDS + STEP_TIMEOUT)) previous_match=""
+        while :; do
+            screenshot "$shot" && shows_play_steadily "$to" "$shot" && return 0
+            game_running || fail "the game ended ($last_mismatch)"
+            if ((SECONDS - pressed >= UNSEEN_PRESS_AFTER)) && [[ -s $shot ]] && shows_play "$from" "$shot"; then
+                echo "step '$step': press $attempt of $key not seen, pressing again"
+                break
+            fi
+            ((SECONDS < deadline)) || fail "one press of $key did not lead to the expected screen: $last_mismatch"
+            sleep 0.05
+        done
+    done
+    fail "three presses of $key were not seen"
+}
+
+# ---- Expected frames
+
+step="expected frames"
+make_expected_frames "$capture" "$source_dir" "$work/expected" || fail "could not make the expected frames"
+
+# Level 1: the robot starts at (10,8) facing right (frame 2); frames 0 up, 1 left.
+# Blue balls are tile 6; green balls stand at (8,7) and (12,7), blue at (13,7).
+play_frame start "10,8,robot,2"
+play_frame at_right_wall "10,8" "16,8,robot,2"
+play_frame left_1 "10,8" "15,8,robot,1"
+play_frame left_2 "10,8" "14,8,robot,1"
+play_frame left_3 "10,8" "13,8,robot,1"
+play_frame blue_pushed_up "10,8" "13,8" "13,7,robot,0" "13,6,tile,6"
+play_frame greens_gone "10,8" "13,7" "13,6,tile,6" "12,7" "8,7,robot,1"
+
+# The cells and digits redrawn from the pictures must agree with the game's own drawing,
+# and each screen must differ from the one before it, or a check below could not fail.
+(($(differing_pixels "$expected_dir/start.png" "$expected_dir/play_level_1.bmp") == 0)) ||
+    fail "the robot redrawn from the pictures differs from the captured first frame of level 1"
+convert "$expected_dir/play_level_1.bmp" -crop "$COUNTDOWN_GEOMETRY" +repage "$work/countdown.png"
+(($(differing_pixels "$work/countdown.png" "$(countdown_image "$TIME_LIMIT")") == 0)) ||
+    fail "the countdown redrawn from the pictures differs from the captured first frame of level 1"
+pairs=(title.bmp:menu_0.bmp menu_0.bmp:menu_1.bmp menu_1.bmp:menu_2.bmp menu_2.bmp:credits.bmp
+       credits.bmp:menu_0.bmp menu_0.bmp:play_level_1.bmp menu_0.bmp:menu_3.bmp
+       start.masked.png:at_right_wall.masked.png at_right_wall.masked.png:left_1.masked.png
+       left_1.masked.png:left_2.masked.png left_2.masked.png:left_3.masked.png
+       left_3.masked.png:blue_pushed_up.masked.png blue_pushed_up.masked.png:greens_gone.masked.png)
+for pair in "${pairs[@]}"; do
+    (($(differing_pixels "$expected_dir/${pair%:*}" "$expected_dir/${pair#*:}") > 10 * TOLERANCE)) ||
+        fail "expected frames ${pair%:*} and ${pair#*:} look alike"
+done
+
+# ---- The X server and the game
+
+step="X server"
+Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+deadline=$((SECONDS + STEP_TIMEOUT))
+until grep -qx '[0-9][0-9]*' "$work/display" 2>/dev/null; do
+    kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start: $(tail -n 5 "$work/xvfb.log")"
+    ((SECONDS < deadline)) || fail "Xvfb reported no display within ${STEP_TIMEOUT}s"
+    sleep 0.05
+done
+DISPLAY=":$(cat "$work/display")"
+export DISPLAY
+
+step="game start"
+cp -r "$source_dir/data" "$work/game/"
+rm -f "$work/game/data/password.ini"
+(cd "$work/game" && exec "$game") >"$work/game.out" 2>"$work/game.err" &
+game_pid=$!
+windows=$(timeout "$STEP_TIMEOUT" xdotool search --sync --name '^Kulibrix V0\.2$') ||
+    fail "no window named 'Kulibrix V0.2' appeared within ${STEP_TIMEOUT}s"
+wid=${windows%%$'\n'*}
+# Without a window manager nothing gives the window the keyboard.
+timeout "$STEP_TIMEOUT" xdotool windowfocus --sync "$wid" || fail "could not focus the game's window"
+
+# ---- The session
+
+step="title"
+wait_until shows_frame "$expected_dir/title.bmp"
+
+step="menu"
+press space
+wait_until shows_frame "$expected_dir/menu_0.bmp"
+menu_start_shot=$last_shot
+
+step="menu down"
+press Down
+wait_until shows_frame "$expected_dir/menu_1.bmp"
+# On screen itself: only the boxes of Start Game (65,90) and Enter Password (65,120) changed.
+box=$(difference_box "$menu_start_shot" "$last_shot")
+IFS='x+' read -r box_w box_h box_x box_y <<<"$box"
+((box_w > 0 && box_x >= 65 && box_x + box_w <= 65 + 195 && box_y >= 90 && box_y < 120 &&
+  box_y + box_h > 120 && box_y + box_h <= 150)) ||
+    fail "moving the highlight changed $box, not the boxes at (65,90) and (65,120) of 195x30"
+
+step="menu credits"
+press Down
+wait_until shows_frame "$expected_dir/menu_2.bmp"
+
+step="credits"
+press Control_L
+wait_until shows_frame "$expected_dir/credits.bmp"
+
+step="menu after credits"
+press Escape
+wait_until shows_frame "$expected_dir/menu_0.bmp"
+
+step="level 1"
+confirm_time=$(now_ms)
+press Control_L
+wait_until shows_play start
+play_seen_time=$shot_ended
+
+step="walk right to the wall"
+hold_until Right at_right_wall
+
+step="one step left"
+tap_step Left at_right_wall left_1
+step="second step left"
+tap_step Left left_1 left_2
+step="third step left"
+tap_step Left left_2 left_3
+
+step="push blue up"
+tap_step Up left_3 blue_pushed_up
+
+# Pushing the green ball left three times puts it beside the other green: both vanish,
+# and the held key walks the robot on to (8,7), where the purple ball blocks it.
+step="push green left until it vanishes"
+hold_until Left greens_gone
+
+step="menu after giving up"
+press Escape
+wait_until shows_frame "$expected_dir/menu_0.bmp"
+
+step="menu exit"
+press Up
+wait_until shows_frame "$expected_dir/menu_3.bmp"
+
+step="exit"
+press Control_L
+deadline=$((SECONDS + STEP_TIMEOUT))
+while game_running; do
+    ((SECONDS < deadline)) || fail "the game did not end within ${STEP_TIMEOUT}s of confirming Exit"
+    sleep 0.05
+done
+status=0
+wait "$game_pid" || status=$?
+game_pid=""
+((status == 0)) || fail "the game ended with status $status"
+
+step="files"
+settings=$(od -An -tu1 -v "$work/game/config" 2>/dev/null | tr -s ' ' | sed 's/^ //; s/ $//')
+[[ $settings == 70 ]] || fail "config holds '$settings', not the single byte 70"
+progress=$(od -An -tu1 -v "$work/game/data/password.ini" 2>/dev/null | tr -s ' ' | sed 's/^ //; s/ $//')
+[[ $progress == 0 ]] || fail "data/password.ini holds '$progress', not the single byte 0"
+
+echo "X session passed: title, menu, credits, level 1 (countdown, walk, pushes, vanishing), exit"
