@@ -63,3 +63,16 @@ bench:
 	cmake --build build/bench -j $(JOBS) --target kulibrix_bench kulibrix_fps kulibrix
 	./build/bench/kulibrix_bench $(BENCH_FLAGS)
 	bench/measure_program.sh build/bench
+
+# Runs the frame soak for SOAK_FRAMES frames in the sanitized test build (`make test`
+# runs a shorter one) and prints the time it took. KULIBRIX_SOAK_SEED repeats a run.
+SOAK_FRAMES ?= 2000000
+soak-long:
+	tools/install-deps.sh test
+	cmake -S . -B build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKULIBRIX_WERROR=ON -DKULIBRIX_SANITIZE=ON
+	cmake --build build/test -j $(JOBS) --target soak_tests kulibrix
+	@start=$$(date +%s); \
+	KULIBRIX_SOAK_FRAMES=$(SOAK_FRAMES) ./build/test/tests/soak_tests --gtest_filter='FrameSoak.*'; \
+	status=$$?; \
+	echo "soak-long: $(SOAK_FRAMES) frames in $$(( $$(date +%s) - start )) s"; \
+	exit $$status
