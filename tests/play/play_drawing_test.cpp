@@ -126,6 +126,30 @@ TEST_F(PlayDrawingTest, AFailedRobotBlitPutsOffTheVanishingTheTimeCheckAndTheCom
     EXPECT_EQ(readFile(ProgressPath), std::string(1, '\1'));
 }
 
+TEST_F(PlayDrawingTest, AFailedPushedBallBlitStopsTheFrameAfterTheRobot) {
+    startLevel(0);
+    openRecordingAudio();
+    const Uint32 start = play.levelStartTick;
+    setBoard(10, 8, Right, {{0, "B"}, {8, "...........R"}});
+    holdKey(SDLK_RIGHT);
+    frameAt(start + 99900);  // the push starts 100 ms before the time is up
+    releaseKey(SDLK_RIGHT);
+
+    ASSERT_EQ(SDL_LockSurface(play.pictures.tileSheet), 0);
+    paintScreen();
+    frameAt(start + 100000);
+    expectBackground();
+    expectRobot(Right, 176 - 10, 128);
+    EXPECT_TRUE(screenMatchesExpected()) << "the robot without its ball";
+    EXPECT_EQ(play.timeUpTick, 0u) << "the time check waits";
+    EXPECT_EQ(requestsOf(TimesUpSound), 0);
+
+    SDL_UnlockSurface(play.pictures.tileSheet);
+    frameAfter(1);
+    EXPECT_EQ(play.timeUpTick, fakeTicks);
+    EXPECT_EQ(requestsOf(TimesUpSound), 1);
+}
+
 // ---- A failed board-cell blit: the robot is drawn, the cells and what follows are not
 
 TEST_F(PlayDrawingTest, AFailedCellBlitLeavesTheCellsAndTheCountdownUndrawnAndPollsNoKey) {
@@ -156,6 +180,44 @@ TEST_F(PlayDrawingTest, AFailedCellBlitLeavesTheCellsAndTheCountdownUndrawnAndPo
     expectBoard(LevelTable[0].cells, 10, 8);
     expectTimeUpBanner();
     EXPECT_TRUE(screenMatchesExpected());
+}
+
+// ---- Failed blits at the end of the frame
+
+TEST_F(PlayDrawingTest, AFailedCompletionBannerBlitPutsOffTheCompletionUntilItIsDrawn) {
+    openProgressFile();
+    startLevel(0);
+    openRecordingAudio();
+    setBoard(10, 8, Right, {{3, "..RR"}});
+    ASSERT_EQ(SDL_LockSurface(play.pictures.levelDoneBanner), 0);
+    frameAfter(5);
+    frameAfter(300);
+    EXPECT_EQ(play.levelDoneTick, 0u);
+    EXPECT_EQ(requestsOf(CompleteSound), 0);
+    EXPECT_EQ(readFile(ProgressPath), std::string(1, '\0'));
+
+    SDL_UnlockSurface(play.pictures.levelDoneBanner);
+    frameAfter(1);
+    EXPECT_EQ(play.levelDoneTick, fakeTicks);
+    EXPECT_EQ(requestsOf(CompleteSound), 1);
+    EXPECT_EQ(readFile(ProgressPath), std::string(1, '\1'));
+}
+
+TEST_F(PlayDrawingTest, AFailedDigitBlitLeavesTheClockAloneAndPollsNoKey) {
+    startLevel(0);
+    holdKey(SDLK_UP);
+    ASSERT_EQ(SDL_LockSurface(play.pictures.digitSheet), 0);
+    frameAfter(5);
+    expectBackground();
+    expectRobot(Right, 160, 128);
+    expectBoard(LevelTable[0].cells, 10, 8);
+    expectClock();
+    EXPECT_TRUE(screenMatchesExpected()) << "the clock without digits";
+    EXPECT_EQ(play.stepTick, 0u) << "the held key was not read";
+
+    SDL_UnlockSurface(play.pictures.digitSheet);
+    frameAfter(1);
+    EXPECT_EQ(play.stepTick, fakeTicks);
 }
 
 }  // namespace

@@ -152,8 +152,10 @@ void PlayTest::expectStandingLevel() {
     expectBoard(level.cells, level.playerX, level.playerY);
 }
 
+void PlayTest::expectClock() { expectPicture(pictures_.clock, nullptr, 5, 5); }
+
 void PlayTest::expectCountdown(std::string_view threeDigits) {
-    expectPicture(pictures_.clock, nullptr, 5, 5);
+    expectClock();
     const int width = pictures_.digits->w / 10;
     for (int i = 0; i < 3; ++i) {
         const int digit = threeDigits[static_cast<std::size_t>(i)] - '0';

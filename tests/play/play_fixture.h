@@ -62,7 +62,8 @@ protected:
     void expectBoard(const Board& cells, int robotX, int robotY);
     // The live level as drawn with the robot standing: background, robot, board.
     void expectStandingLevel();
-    void expectCountdown(std::string_view threeDigits);
+    void expectClock();
+    void expectCountdown(std::string_view threeDigits);  // the clock and three digits
     void expectTimeUpBanner();
     void expectLevelDoneBanner();
     void expectGameFinishedBanner();
