@@ -38,6 +38,7 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/kulibrix-e2e.XXXXXX")
 shots="$work/screenshots"
 mkdir -p "$shots" "$work/game"
 game_pid="" xvfb_pid="" wid="" step="start-up" shot_count=0 last_shot="" last_mismatch=""
+failure_reported=""
 
 # ---- Failure reports and clean-up on every way out
 
@@ -60,7 +61,11 @@ cleanup() {
     local status=$?
     if [[ -n $game_pid ]]; then stop_process "$game_pid"; fi
     if [[ -n $xvfb_pid ]]; then stop_process "$xvfb_pid"; fi
-    if ((status == 0)); then rm -rf "$work"; fi
+    if ((status == 0)); then
+        rm -rf "$work"
+    elif [[ -z $failure_reported ]]; then
+        echo "Stopped at step '$step' (status $status); screenshots kept in $shots" >&2
+    fi
 }
 trap cleanup EXIT
 trap 'exit 129' HUP
@@ -68,6 +73,7 @@ trap 'exit 130' INT
 trap 'exit 143' TERM
 
 fail() {
+    failure_reported=yes
     echo "FAILED at step '$step': $*" >&2
     echo "Screenshots kept in $shots, expected frames in $work/expected" >&2
     if [[ -s $work/game.err ]]; then
@@ -201,6 +207,7 @@ tap_step() {
 # ---- Expected frames
 
 step="expected frames"
+[[ -d $source_dir/data ]] || fail "$source_dir has no data directory to run the game with"
 make_expected_frames "$capture" "$source_dir" "$work/expected" || fail "could not make the expected frames"
 
 # Level 1: the robot starts at (10,8) facing right (frame 2); frames 0 up, 1 left.
