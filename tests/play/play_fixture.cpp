@@ -76,16 +76,6 @@ void PlayTest::SetUp() {
 }
 
 void PlayTest::TearDown() {
-    // GameTest does not free the recording effects; their samples belong to it, so the
-    // mixer must free only the chunks, while the device is still open.
-    if (Mix_QuerySpec(nullptr, nullptr, nullptr) != 0) {
-        Mix_HaltChannel(-1);
-        for (Mix_Chunk** effect : {&BallSound, &CompleteSound, &TimesUpSound, &MenuSelectSound}) {
-            if (*effect != nullptr) (*effect)->allocated = 0;
-            Mix_FreeChunk(*effect);
-            *effect = nullptr;
-        }
-    }
     for (SDL_Surface** p : {&pictures_.background, &pictures_.tiles, &pictures_.player, &pictures_.clock,
                             &pictures_.digits, &pictures_.timeUp, &pictures_.levelDone,
                             &pictures_.gameFinished})
