@@ -14,11 +14,6 @@ namespace kulibrix {
 
 namespace {
 
-constexpr int AudioRate = 22050;
-constexpr Uint16 AudioFormat = AUDIO_S16LSB;
-constexpr int AudioChannels = 2;
-constexpr int AudioBufferFrames = 1024;
-
 // TAB, BACKSPACE and F4 act in every screen, before the screen sees the same key.
 void handleGlobalKey(SDL_Surface* screen, SDLKey symbol) {
     switch (symbol) {
@@ -63,6 +58,14 @@ void shutDown(SDL_Surface* screen) {
 
 }  // namespace
 
+int openAudioDevice() {
+    constexpr int AudioRate = 22050;
+    constexpr Uint16 AudioFormat = AUDIO_S16LSB;
+    constexpr int AudioChannels = 2;
+    constexpr int AudioBufferFrames = 1024;
+    return Mix_OpenAudio(AudioRate, AudioFormat, AudioChannels, AudioBufferFrames);
+}
+
 SDL_Surface* initVideo() {
     SDL_Surface* screen = SDL_SetVideoMode(ScreenWidth, ScreenHeight, ScreenDepth, SDL_SWSURFACE);
     SDL_WM_SetCaption(WindowCaption, WindowCaption);
@@ -95,7 +98,7 @@ int runGame() {
         SDL_Quit();
         return EXIT_FAILURE;
     }
-    if (Mix_OpenAudio(AudioRate, AudioFormat, AudioChannels, AudioBufferFrames) != 0) {
+    if (openAudioDevice() != 0) {
         std::printf("Unable to initialize audio: %s\n", SDL_GetError());
         std::exit(EXIT_FAILURE);
     }

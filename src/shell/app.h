@@ -10,6 +10,10 @@ constexpr int ScreenWidth = 320;
 constexpr int ScreenHeight = 240;
 constexpr int ScreenDepth = 16;
 
+// Opens the audio device: 22050 Hz, signed 16-bit little-endian, stereo, 1024 frames a
+// buffer. Returns 0 when it opened.
+int openAudioDevice();
+
 // The whole program; returns its exit status (a failed audio device exits at once).
 int runGame();
 

@@ -26,12 +26,6 @@ namespace {
 
 using namespace kulibrix;
 
-// The audio device as the game opens it.
-constexpr int AudioRate = 22050;
-constexpr Uint16 AudioFormat = AUDIO_S16LSB;
-constexpr int AudioChannels = 2;
-constexpr int AudioBufferFrames = 1024;
-
 // Peak resident set size so far, in KiB, as the kernel keeps it; -1 when unknown.
 long peakResidentKiB() {
     std::FILE* status = std::fopen("/proc/self/status", "r");
@@ -76,7 +70,7 @@ int main(int argc, char** argv) {
     initMasterVolume();
     SDL_Surface* screen = initVideo();
     if (screen == nullptr) return EXIT_FAILURE;
-    if (Mix_OpenAudio(AudioRate, AudioFormat, AudioChannels, AudioBufferFrames) != 0) {
+    if (openAudioDevice() != 0) {
         std::printf("Unable to initialize audio: %s\n", SDL_GetError());
         return EXIT_FAILURE;
     }
