@@ -7,30 +7,14 @@
 #include "assets/picture.h"
 #include "assets/pictures.h"
 #include "assets/sounds.h"
+#include "board_text.h"
 #include "play/board_rules.h"
 #include "play/play_context.h"
 #include "shell/screen_machine.h"
 
 namespace kulibrix::testing_support {
 
-namespace {
-
-Cell cellFromChar(char c) {
-    switch (c) {
-        case '.': return EmptyCell;
-        case 'R': return RedBall;
-        case 'B': return BlueBall;
-        case 'G': return GreenBall;
-        case 'P': return PurpleBall;
-        case '#': return MarkedBall;
-        case '~': return ShrunkBall;
-        default:
-            if (c >= '0' && c <= '4') return static_cast<Cell>(c - '0');
-    }
-    throw std::invalid_argument(std::string("unknown board character ") + c);
-}
-
-}  // namespace
+using kulibrix::testing::cellFromChar;
 
 Board boardFromRows(const std::vector<BoardRow>& rows) {
     Board cells;

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "board_fixture.h"
+#include "board_text.h"
 #include "play/board_rules.h"
 
 namespace kulibrix {
