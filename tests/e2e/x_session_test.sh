@@ -185,7 +185,7 @@ hold_until() {
 # exactly one step. A press too short for the game to see (under heavy load both
 # events may arrive between two frames) leaves FROM on screen and is repeated.
 tap_step() {
-    local key=$1 from=$2 to=$3 attempt shot pressed deadline
+    local key=$1 from=$2 to=$3 attempt shot pressed deadline mismatch
     next_shot
     for attempt in 1 2 3; do
         xdotool keydown "$key" sleep 0.08 keyup "$key"
@@ -193,10 +193,12 @@ tap_step() {
         while :; do
             screenshot "$shot" && shows_play_steadily "$to" "$shot" && return 0
             game_running || fail "the game ended ($last_mismatch)"
+            mismatch=$last_mismatch
             if ((SECONDS - pressed >= UNSEEN_PRESS_AFTER)) && [[ -s $shot ]] && shows_play "$from" "$shot"; then
                 echo "step '$step': press $attempt of $key not seen, pressing again"
                 break
             fi
+            last_mismatch=$mismatch
             ((SECONDS < deadline)) || fail "one press of $key did not lead to the expected screen: $last_mismatch"
             sleep 0.05
         done
