@@ -24,7 +24,7 @@ readonly TOLERANCE=4              # differing pixels still taken for a match
 readonly TIME_LIMIT=100           # level 1's seconds
 # The test build runs with the sanitizers: libmikmod and libX11 keep allocations past
 # shutdown that LeakSanitizer would report as leaks of the game.
-export LSAN_OPTIONS="suppressions=$here/lsan_suppressions.txt:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+export LSAN_OPTIONS="suppressions=$here/../support/lsan_suppressions.txt:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 export SDL_AUDIODRIVER=dummy
 
 for tool in Xvfb xdotool import compare convert identify; do

@@ -35,7 +35,7 @@ std::vector<std::string> sanitizerEnvironment() {
         extended("UBSAN_OPTIONS",
                  "halt_on_error=1:print_stacktrace=1:exitcode=" + std::to_string(UndefinedBehaviourExit)),
         extended("LSAN_OPTIONS", std::string("print_suppressions=0:suppressions=") + KULIBRIX_SOURCE_DIR +
-                                     "/tests/soak/lsan_suppressions.txt"),
+                                     "/tests/support/lsan_suppressions.txt"),
     };
 }
 
