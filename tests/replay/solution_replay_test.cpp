@@ -100,20 +100,19 @@ TEST_P(SolutionReplayTest, ClearsTheLevelInTimeAndStoresTheNextOne) {
     ASSERT_EQ(play.levelIndex, index);
     drawScreen(screen);
 
+    // A player's way of playing it: hold the arrow until the robot sets off, let go, and
+    // hold the next one once the step has ended. The next frame scans the landed ball
+    // before it reads the keys, so a push that groups balls waits for them to vanish.
     for (std::size_t n = 0; n < moves.size(); ++n) {
         const SDLKey key = keyFor(moves[n]);
         ASSERT_NE(key, SDLK_UNKNOWN) << "move " << n << " is '" << moves[n] << "'";
         holdKey(key);
-        ASSERT_TRUE(framesUntil([] { return play.stepTick != 0; }))
+        ASSERT_TRUE(framesUntil([] { return play.stepTick != 0 || play.levelDoneTick != 0; }))
             << "move " << n << " (" << moves[n] << ") did not start a step";
+        ASSERT_EQ(play.levelDoneTick, 0u) << "completed before move " << n << " of " << moves.size();
+        ASSERT_EQ(play.timeUpTick, 0u) << "time ran out at move " << n << " of " << moves.size();
         releaseKey(key);
         ASSERT_TRUE(framesUntil([] { return play.stepTick == 0; })) << "move " << n << " never ended";
-        frame();  // the landed ball is scanned on the frame after the step
-        ASSERT_TRUE(framesUntil([] { return play.vanishTick == 0; }));
-        ASSERT_EQ(play.timeUpTick, 0u) << "time ran out at move " << n << " of " << moves.size();
-        if (play.levelDoneTick != 0) {
-            ASSERT_EQ(n + 1, moves.size()) << "completed before the last move";
-        }
     }
     ASSERT_TRUE(framesUntil([] { return play.levelDoneTick != 0; })) << "the board is not clear";
     EXPECT_EQ(play.timeUpTick, 0u);
