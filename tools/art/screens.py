@@ -8,7 +8,7 @@ import xpm
 
 W, H = 320, 240
 MAKERS = "the Kulibrix team"
-SLOGAN = "Push the balls, match the colours!"
+SLOGAN = "Push the balls, match the colors!"
 
 
 def _glyph_gradient(mask, stops):
