@@ -2,6 +2,7 @@
 // level's entry to its completion, with a controlled clock and held keys.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -25,9 +26,12 @@ using testing_support::surfacePixel;
 constexpr Uint32 FrameLength = 17;    // about 60 frames a second
 constexpr int MaximumWaitFrames = 200;  // far beyond a step plus a vanishing
 
+// The committed solutions, or the file that KULIBRIX_SOLUTIONS names (to try a new
+// solver run before committing it).
 std::map<int, std::string> loadSolutions() {
     std::map<int, std::string> solutions;
-    std::ifstream in(KULIBRIX_SOURCE_DIR "/tools/solver/solutions.txt");
+    const char* chosen = std::getenv("KULIBRIX_SOLUTIONS");
+    std::ifstream in(chosen != nullptr ? chosen : KULIBRIX_SOURCE_DIR "/tools/solver/solutions.txt");
     std::string line;
     while (std::getline(in, line)) {
         if (line.empty() || line[0] == '#') continue;
