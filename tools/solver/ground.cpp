@@ -1,0 +1,88 @@
+#include "ground.h"
+
+#include <algorithm>
+
+#include "play/board_rules.h"
+
+namespace kulibrix::solver {
+namespace {
+
+constexpr std::array<Direction, 4> Directions = {Up, Left, Right, Down};
+
+using PushTable = std::vector<std::array<std::int16_t, BoardCellCount>>;
+
+bool blocksForever(const Board& walls, int x, int y) {
+    return x < 0 || x >= BoardColumns || y < 0 || y >= BoardRows ||
+           rules::isWall(walls[static_cast<std::size_t>(cellIndex(x, y))]);
+}
+
+// pushes[a][p]: the fewest pushes that take a lone ball from a to p. A push needs
+// a cell off the walls behind the ball for the robot and one in front to land on;
+// where the robot can walk is left out, which only makes the count smaller.
+PushTable pushesBetween(const Board& walls) {
+    PushTable pushes(BoardCellCount);
+    for (int a = 0; a < BoardCellCount; ++a) {
+        auto& d = pushes[static_cast<std::size_t>(a)];
+        d.fill(Never);
+        if (rules::isWall(walls[static_cast<std::size_t>(a)])) continue;
+        std::array<int, BoardCellCount> queue{};
+        int head = 0;
+        int tail = 0;
+        d[static_cast<std::size_t>(a)] = 0;
+        queue[static_cast<std::size_t>(tail++)] = a;
+        while (head < tail) {
+            const int cell = queue[static_cast<std::size_t>(head++)];
+            const int x = cell % BoardColumns;
+            const int y = cell / BoardColumns;
+            for (const Direction dir : Directions) {
+                const rules::Offset o = rules::directionOffset(dir);
+                if (blocksForever(walls, x - o.dx, y - o.dy) || blocksForever(walls, x + o.dx, y + o.dy))
+                    continue;
+                const auto next = static_cast<std::size_t>(cellIndex(x + o.dx, y + o.dy));
+                if (d[next] != Never) continue;
+                d[next] = static_cast<std::int16_t>(d[static_cast<std::size_t>(cell)] + 1);
+                queue[static_cast<std::size_t>(tail++)] = static_cast<int>(next);
+            }
+        }
+    }
+    return pushes;
+}
+
+}  // namespace
+
+Ground groundOf(const LevelRecord& level) {
+    Ground g;
+    g.walls = level;
+    for (Cell& c : g.walls.cells)
+        if (!rules::isWall(c)) c = EmptyCell;
+    const Board& walls = g.walls.cells;
+    const PushTable pushes = pushesBetween(walls);
+
+    // beside[a][q]: the fewest pushes from a to any cell beside q.
+    PushTable beside(BoardCellCount);
+    for (std::size_t a = 0; a < BoardCellCount; ++a) {
+        for (int q = 0; q < BoardCellCount; ++q) {
+            std::int16_t best = Never;
+            for (const Direction dir : Directions) {
+                const rules::Offset o = rules::directionOffset(dir);
+                const int px = q % BoardColumns + o.dx;
+                const int py = q / BoardColumns + o.dy;
+                if (blocksForever(walls, px, py)) continue;
+                best = std::min(best, pushes[a][static_cast<std::size_t>(cellIndex(px, py))]);
+            }
+            beside[a][static_cast<std::size_t>(q)] = best;
+        }
+    }
+    // meet[a][b]: b goes to some q, a to a cell beside it.
+    g.meet.resize(BoardCellCount);
+    for (std::size_t a = 0; a < BoardCellCount; ++a) {
+        for (std::size_t b = 0; b < BoardCellCount; ++b) {
+            int best = Never;
+            for (std::size_t q = 0; q < BoardCellCount; ++q) best = std::min(best, pushes[b][q] + beside[a][q]);
+            g.meet[a][b] = static_cast<std::int16_t>(std::min<int>(best, Never));
+        }
+    }
+    return g;
+}
+
+}  // namespace kulibrix::solver

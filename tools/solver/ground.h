@@ -1,0 +1,27 @@
+#pragma once
+// What never changes on a level: its walls, and how many pushes balls need to
+// meet on a board with nothing else on it.
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "play/level_record.h"
+
+namespace kulibrix::solver {
+
+constexpr std::int16_t Never = 0x3FFF;
+
+struct Ground {
+    LevelRecord walls;  // the level with its balls taken away
+    // meet[a][b]: the fewest pushes that bring balls in cells a and b side by side
+    // (Never if no pushes can). Other balls only get in the way, so no real board
+    // needs fewer.
+    std::vector<std::array<std::int16_t, BoardCellCount>> meet;
+
+    int meetPushes(int a, int b) const { return meet[static_cast<std::size_t>(a)][static_cast<std::size_t>(b)]; }
+};
+
+Ground groundOf(const LevelRecord& level);
+
+}  // namespace kulibrix::solver
