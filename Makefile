@@ -76,3 +76,11 @@ soak-long:
 	status=$$?; \
 	echo "soak-long: $(SOAK_FRAMES) frames in $$(( $$(date +%s) - start )) s"; \
 	exit $$status
+
+# Searches every level for a move sequence that clears it with time to spare, checks
+# each by replaying it with the board rules, and rewrites tools/solver/solutions.txt.
+solve:
+	tools/install-deps.sh run
+	cmake -S . -B build/solver-release -DCMAKE_BUILD_TYPE=Release -DKULIBRIX_TESTS=OFF
+	cmake --build build/solver-release -j $(JOBS) --target kulibrix_solver
+	./build/solver-release/kulibrix_solver --output tools/solver/solutions.txt
