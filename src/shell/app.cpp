@@ -48,14 +48,6 @@ bool handleEvent(SDL_Surface* screen, const SDL_Event& event) {
     }
 }
 
-void shutDown(SDL_Surface* screen) {
-    leaveScreen(screen);
-    Mix_CloseAudio();
-    closeProgressFile();
-    SDL_Quit();
-    shutdownMasterVolume();
-}
-
 }  // namespace
 
 int openAudioDevice() {
@@ -72,23 +64,27 @@ SDL_Surface* initVideo() {
     return screen;
 }
 
-void runMainLoop(SDL_Surface* screen) {
+bool runMainLoopPass(SDL_Surface* screen) {
+    // Events queued behind a quit request are still handled before the loop ends.
     SDL_Event event;
-    for (;;) {
-        // Events queued behind a quit request are still handled before the loop ends.
-        bool quitRequested = false;
-        while (SDL_PollEvent(&event)) {
-            if (handleEvent(screen, event)) quitRequested = true;
-        }
-        if (quitRequested) return;
-        drawScreen(screen);
+    bool quitRequested = false;
+    while (SDL_PollEvent(&event)) {
+        if (handleEvent(screen, event)) quitRequested = true;
+    }
+    if (quitRequested) return false;
+    drawScreen(screen);
+    return true;
+}
+
+void runMainLoop(SDL_Surface* screen) {
+    while (runMainLoopPass(screen)) {
     }
 }
 
-int runGame() {
+SDL_Surface* startUp() {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) < 0) {
         SDL_Quit();
-        return EXIT_FAILURE;
+        return nullptr;
     }
     SDL_ShowCursor(SDL_DISABLE);
     initMasterVolume();
@@ -96,7 +92,7 @@ int runGame() {
     SDL_Surface* screen = initVideo();
     if (screen == nullptr) {
         SDL_Quit();
-        return EXIT_FAILURE;
+        return nullptr;
     }
     if (openAudioDevice() != 0) {
         std::printf("Unable to initialize audio: %s\n", SDL_GetError());
@@ -106,9 +102,21 @@ int runGame() {
     openProgressFile();
     changeScreen(screen, 0);
     startMusic();
+    return screen;
+}
 
+void shutDown(SDL_Surface* screen) {
+    leaveScreen(screen);
+    Mix_CloseAudio();
+    closeProgressFile();
+    SDL_Quit();
+    shutdownMasterVolume();
+}
+
+int runGame() {
+    SDL_Surface* screen = startUp();
+    if (screen == nullptr) return EXIT_FAILURE;
     runMainLoop(screen);
-
     shutDown(screen);
     return EXIT_SUCCESS;
 }

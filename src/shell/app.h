@@ -20,8 +20,20 @@ int runGame();
 // Sets the 320x240x16 software video mode with its caption; null when it fails.
 SDL_Surface* initVideo();
 
-// Runs passes of the main loop until a quit request has been seen with the event
-// queue drained. Each pass hands every event on, then draws one frame.
+// Start-up up to the main loop: SDL, master volume, video mode, audio device, sounds,
+// progress file, the title screen and the tune. Null when SDL or the video mode
+// cannot be had; a missing audio device ends the process at once with status 1.
+SDL_Surface* startUp();
+
+// One pass of the main loop: hands every queued event on, then draws one frame.
+// False, with nothing drawn, once a quit request was among the events.
+bool runMainLoopPass(SDL_Surface* screen);
+
+// Passes of the main loop until a quit request.
 void runMainLoop(SDL_Surface* screen);
+
+// Leaves the screen, closes audio and the progress file, quits SDL, then puts the
+// mixer back and saves the master volume.
+void shutDown(SDL_Surface* screen);
 
 }  // namespace kulibrix

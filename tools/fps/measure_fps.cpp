@@ -8,15 +8,11 @@
 // Run it from a scratch directory that holds a copy of data/: like the game it opens
 // data/password.ini there and writes the settings file "config" when it ends.
 #include <SDL/SDL.h>
-#include <SDL/SDL_mixer.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "assets/sounds.h"
-#include "persist/master_volume.h"
-#include "persist/progress_file.h"
 #include "play/level_record.h"
 #include "play/play_context.h"
 #include "shell/app.h"
@@ -39,22 +35,6 @@ long peakResidentKiB() {
     return kib;
 }
 
-// One pass as the main loop makes it; false once a quit request (SIGINT, SIGTERM) came.
-bool runPass(SDL_Surface* screen) {
-    SDL_Event event;
-    bool quitRequested = false;
-    while (SDL_PollEvent(&event)) {
-        if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) {
-            dispatchKey(screen, event.key.state, event.key.keysym.sym);
-        } else if (event.type == SDL_QUIT) {
-            quitRequested = true;
-        }
-    }
-    if (quitRequested) return false;
-    drawScreen(screen);
-    return true;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -65,19 +45,8 @@ int main(int argc, char** argv) {
         return EXIT_FAILURE;
     }
 
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) < 0) return EXIT_FAILURE;
-    SDL_ShowCursor(SDL_DISABLE);
-    initMasterVolume();
-    SDL_Surface* screen = initVideo();
+    SDL_Surface* screen = startUp();  // as the game starts: up to the title and the tune
     if (screen == nullptr) return EXIT_FAILURE;
-    if (openAudioDevice() != 0) {
-        std::printf("Unable to initialize audio: %s\n", SDL_GetError());
-        return EXIT_FAILURE;
-    }
-    loadSounds();
-    openProgressFile();
-    changeScreen(screen, 0);  // the title
-    startMusic();
     changeScreen(screen, 0);  // the menu
     changeScreen(screen, StartGameChoice);
     if (levelNumber != 1) changeScreen(screen, levelNumber - 1);
@@ -86,7 +55,7 @@ int main(int argc, char** argv) {
     const Uint32 start = SDL_GetTicks();
     long passes = 0;
     Uint32 elapsed = 0;
-    while (elapsed < duration && runPass(screen)) {
+    while (elapsed < duration && runMainLoopPass(screen)) {
         ++passes;
         elapsed = SDL_GetTicks() - start;
     }
@@ -98,10 +67,6 @@ int main(int argc, char** argv) {
                 stillOnTheLevel ? "" : " (the level did not stay as entered)");
     std::printf("peak resident memory: %ld KiB\n", peakResidentKiB());
 
-    leaveScreen(screen);
-    Mix_CloseAudio();
-    closeProgressFile();
-    SDL_Quit();
-    shutdownMasterVolume();
+    shutDown(screen);
     return EXIT_SUCCESS;
 }
