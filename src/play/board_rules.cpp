@@ -9,10 +9,6 @@
 namespace kulibrix::rules {
 namespace {
 
-constexpr bool onBoard(int x, int y) {
-    return x >= 0 && x < BoardColumns && y >= 0 && y < BoardRows;
-}
-
 Cell& cellAt(Board& cells, int x, int y) {
     return cells[static_cast<std::size_t>(cellIndex(x, y))];
 }

@@ -29,6 +29,8 @@ using Board = std::array<Cell, BoardCellCount>;
 
 constexpr int cellIndex(int x, int y) { return BoardColumns * y + x; }
 
+constexpr bool onBoard(int x, int y) { return x >= 0 && x < BoardColumns && y >= 0 && y < BoardRows; }
+
 struct LevelRecord {
     std::uint8_t playerX;
     std::uint8_t playerY;

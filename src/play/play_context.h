@@ -4,6 +4,7 @@
 #include <SDL/SDL.h>
 
 #include "play/level_record.h"
+#include "play/play_timings.h"
 
 namespace kulibrix {
 
@@ -32,15 +33,6 @@ struct PlayContext {
 };
 
 extern PlayContext play;
-
-// ---- Timings, in milliseconds
-constexpr Uint32 StepLength = 300;        // the slide lasts from 0 to 300 ms
-constexpr Uint32 StepEnd = 301;           // the first frame from 301 ms lands the step
-constexpr Uint32 ShrinkAfter = 101;       // marked balls shrink
-constexpr Uint32 RemoveAfter = 201;       // vanishing balls are gone
-constexpr Uint32 MillisecondsPerSecond = 1000;
-constexpr Uint32 TimeUpDisplay = 1500;    // the time-up banner, then the restart
-constexpr Uint32 CompletionDisplay = 1501;  // the completion banner, then the next level
 
 // ---- Positions on the screen
 constexpr SDL_Rect ClockPosition{5, 5, 0, 0};

@@ -12,7 +12,7 @@ constexpr std::array<Direction, 4> Directions = {Up, Left, Right, Down};
 using PushTable = std::vector<std::array<std::int16_t, BoardCellCount>>;
 
 bool blocksForever(const Board& walls, int x, int y) {
-    return x < 0 || x >= BoardColumns || y < 0 || y >= BoardRows ||
+    return !onBoard(x, y) ||
            rules::isWall(walls[static_cast<std::size_t>(cellIndex(x, y))]);
 }
 

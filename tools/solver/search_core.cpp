@@ -39,7 +39,7 @@ bool touchesItsColour(const Board& cells, int landing) {
         const rules::Offset o = rules::directionOffset(d);
         const int nx = x + o.dx;
         const int ny = y + o.dy;
-        if (nx >= 0 && nx < BoardColumns && ny >= 0 && ny < BoardRows &&
+        if (onBoard(nx, ny) &&
             cells[static_cast<std::size_t>(cellIndex(nx, ny))] == ball)
             return true;
     }
@@ -98,7 +98,7 @@ Outcome runSearch(const Ground& ground, const Key& start, const Timing& timing, 
                 const rules::Offset o = rules::directionOffset(d);
                 const int sx = x - o.dx;
                 const int sy = y - o.dy;
-                if (sx < 0 || sx >= BoardColumns || sy < 0 || sy >= BoardRows) continue;
+                if (!onBoard(sx, sy)) continue;
                 const int stand = cellIndex(sx, sy);
                 const int walked = walk.distance[static_cast<std::size_t>(stand)];
                 if (walked < 0) continue;

@@ -23,7 +23,7 @@ void walkFrom(const Board& cells, int startCell, Walk& walk) {
             const rules::Offset o = rules::directionOffset(d);
             const int nx = x + o.dx;
             const int ny = y + o.dy;
-            if (nx < 0 || nx >= BoardColumns || ny < 0 || ny >= BoardRows) continue;
+            if (!onBoard(nx, ny)) continue;
             const auto next = static_cast<std::size_t>(cellIndex(nx, ny));
             if (walk.distance[next] >= 0 || !rules::isEmpty(cells[next])) continue;
             walk.distance[next] = static_cast<std::int16_t>(walk.distance[static_cast<std::size_t>(cell)] + 1);
