@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "assets/sounds.h"
+#include "shell/app.h"
 #include "temp_dir.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -33,7 +34,7 @@ using testing_support::readFile;
 using testing_support::ScopedWorkingDirectory;
 using testing_support::writeFile;
 
-constexpr int Rate = 22050;
+constexpr int Rate = 22050;  // the rate openAudioDevice asks for
 constexpr int FrameBytes = 4;  // 16-bit stereo, as the game opens the device
 const fs::path SourceData = fs::path(KULIBRIX_SOURCE_DIR) / "data";
 
@@ -43,7 +44,7 @@ class SoundTest : public ::testing::Test {
 protected:
     void openAudio() {
         ASSERT_EQ(SDL_Init(SDL_INIT_AUDIO), 0) << SDL_GetError();
-        ASSERT_EQ(Mix_OpenAudio(Rate, AUDIO_S16LSB, 2, 1024), 0) << Mix_GetError();
+        ASSERT_EQ(openAudioDevice(), 0) << Mix_GetError();
         audioOpen_ = true;
     }
 

@@ -7,24 +7,11 @@
 #include "assets/picture.h"
 #include "assets/pictures.h"
 #include "assets/sounds.h"
-#include "board_text.h"
 #include "play/board_rules.h"
 #include "play/play_context.h"
 #include "shell/screen_machine.h"
 
 namespace kulibrix::testing_support {
-
-using kulibrix::testing::cellFromChar;
-
-Board boardFromRows(const std::vector<BoardRow>& rows) {
-    Board cells;
-    cells.fill(EmptyCell);
-    for (const BoardRow& r : rows) {
-        for (std::size_t x = 0; x < r.text.size(); ++x)
-            cells[static_cast<std::size_t>(cellIndex(static_cast<int>(x), r.row))] = cellFromChar(r.text[x]);
-    }
-    return cells;
-}
 
 SDLKey arrowKeyFor(Direction d) {
     constexpr SDLKey Keys[] = {SDLK_UP, SDLK_LEFT, SDLK_RIGHT, SDLK_DOWN};
@@ -36,7 +23,7 @@ Direction openDirection(const LevelRecord& level) {
         const auto o = rules::directionOffset(d);
         const int x = level.playerX + o.dx;
         const int y = level.playerY + o.dy;
-        if (x < 0 || x >= BoardColumns || y < 0 || y >= BoardRows) continue;
+        if (!onBoard(x, y)) continue;
         if (level.cells[static_cast<std::size_t>(cellIndex(x, y))] == EmptyCell) return d;
     }
     throw std::logic_error("the robot is walled in");

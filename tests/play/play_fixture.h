@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "board_text.h"
 #include "game_fixture.h"
 #include "play/level_record.h"
 
@@ -24,13 +25,9 @@ constexpr SDL_Rect CountdownArea{37, 7, 48, 24};
 constexpr SDL_Rect TimeUpBannerArea{100, 96, 120, 50};
 constexpr SDL_Rect CompletionBannerArea{95, 90, 140, 70};
 
-struct BoardRow {
-    int row;
-    std::string_view text;  // from column 0; legend of the level maps plus '#' marked, '~' shrunk
-};
-
-// A board with these rows, everything else empty.
-Board boardFromRows(const std::vector<BoardRow>& rows);
+// Rows from column 0 in the legend of the level maps, plus '#' marked and '~' shrunk.
+using BoardRow = testing::TextRow;
+using testing::boardFromRows;
 
 SDLKey arrowKeyFor(Direction d);
 // A direction in which the robot of this record can step into an empty cell.

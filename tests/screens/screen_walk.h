@@ -27,14 +27,6 @@ protected:
     }
 };
 
-// Takes every queued event and says whether a quit request was among them.
-inline bool quitIsQueued() {
-    bool quit = false;
-    SDL_Event event;
-    while (SDL_PollEvent(&event)) quit = quit || event.type == SDL_QUIT;
-    return quit;
-}
-
 inline const char* keyName(SDLKey key) { return SDL_GetKeyName(key); }
 
 }  // namespace kulibrix::testing_support

@@ -16,6 +16,7 @@ namespace kulibrix {
 namespace {
 
 using testing_support::GameTest;
+using testing_support::quitIsQueued;
 using testing_support::writeFile;
 
 // Which screen holds pictures right now; at most one ever does.
@@ -28,14 +29,6 @@ ScreenState screenHoldingPictures() {
     if (play_screen::picturesReady()) ++holders, holder = ScreenState::Play;
     EXPECT_LE(holders, 1) << "pictures of a screen that was left are still held";
     return holder;
-}
-
-bool quitIsQueued() {
-    SDL_Event event;
-    while (SDL_PollEvent(&event)) {
-        if (event.type == SDL_QUIT) return true;
-    }
-    return false;
 }
 
 class ScreenMachineTest : public GameTest {

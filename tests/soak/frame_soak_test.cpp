@@ -56,7 +56,7 @@ protected:
             std::error_code ignored;
             if (fs::exists(source)) fs::copy_file(source, workingDirectory.path() / "data" / name, ignored);
         }
-        ASSERT_EQ(Mix_OpenAudio(22050, AUDIO_S16LSB, 2, 1024), 0) << Mix_GetError();
+        ASSERT_EQ(openAudioDevice(), 0) << Mix_GetError();
         audioOpen_ = true;
         loadSounds();
     }

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "play/level_record.h"
 
@@ -56,7 +57,7 @@ struct TextRow {
     std::string_view text;  // columns from 0; a shorter row is empty to its end
 };
 
-inline Board boardFromRows(std::initializer_list<TextRow> rows) {
+inline Board boardFromRows(const std::vector<TextRow>& rows) {
     Board b = emptyBoard();
     for (const TextRow& r : rows)
         for (std::size_t x = 0; x < r.text.size(); ++x)

@@ -2,6 +2,7 @@
 
 #include "assets/sounds.h"
 #include "persist/progress_file.h"
+#include "shell/app.h"
 #include "shell/clock.h"
 #include "shell/screen_machine.h"
 
@@ -46,7 +47,7 @@ void GameTest::TearDown() {
 }
 
 void GameTest::openRecordingAudio() {
-    ASSERT_EQ(Mix_OpenAudio(22050, AUDIO_S16LSB, 2, 1024), 0) << Mix_GetError();
+    ASSERT_EQ(openAudioDevice(), 0) << Mix_GetError();
     audioOpen_ = true;
     constexpr std::size_t quarterMinute = 22050 * 2 * 2 * 15;
     silence_.assign(4 * quarterMinute, 0);
@@ -72,6 +73,13 @@ void GameTest::paintScreen(Uint32 rgb) {
 }
 
 Uint32 GameTest::pixelAt(int x, int y) const { return surfacePixel(screen, x, y); }
+
+bool quitIsQueued() {
+    bool quit = false;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) quit = quit || event.type == SDL_QUIT;
+    return quit;
+}
 
 Uint32 surfacePixel(SDL_Surface* surface, int x, int y) {
     const Uint8* row = static_cast<const Uint8*>(surface->pixels) + y * surface->pitch;

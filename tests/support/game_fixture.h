@@ -51,6 +51,9 @@ private:
     bool audioOpen_ = false;
 };
 
+// Takes every queued event and says whether a quit request was among them.
+bool quitIsQueued();
+
 // The colour of pixel (x, y) of a surface of any depth, as 0xRRGGBB.
 Uint32 surfacePixel(SDL_Surface* surface, int x, int y);
 
