@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "game_fixture.h"
+#include "play_fixture.h"
 #include "persist/progress_file.h"
 #include "play/level_table.h"
 #include "play/play_context.h"
@@ -18,10 +18,9 @@
 namespace kulibrix {
 namespace {
 
-using testing_support::fakeTicks;
-using testing_support::GameTest;
+using testing_support::PlayTest;
+using testing_support::ProgressPath;
 using testing_support::readFile;
-using testing_support::surfacePixel;
 
 constexpr Uint32 FrameLength = 17;    // about 60 frames a second
 constexpr int MaximumWaitFrames = 200;  // far beyond a step plus a vanishing
@@ -54,38 +53,15 @@ SDLKey keyFor(char move) {
     }
 }
 
-class SolutionReplayTest : public GameTest, public ::testing::WithParamInterface<int> {
+class SolutionReplayTest : public PlayTest, public ::testing::WithParamInterface<int> {
 protected:
-    void frame() {
-        fakeTicks += FrameLength;
-        drawScreen(screen);
-    }
-
     template <typename Condition>
     bool framesUntil(Condition condition) {
         for (int i = 0; i < MaximumWaitFrames; ++i) {
             if (condition()) return true;
-            frame();
+            frameAfter(FrameLength);
         }
         return condition();
-    }
-
-    // True when every pixel the banner does not leave transparent shows on the screen.
-    bool bannerShown(SDL_Surface* banner) const {
-        const Uint32 transparent = banner->format->colorkey;
-        for (int y = 0; y < banner->h; ++y) {
-            for (int x = 0; x < banner->w; ++x) {
-                const Uint8 index = static_cast<const Uint8*>(banner->pixels)[y * banner->pitch + x];
-                if (index == transparent) continue;
-                const SDL_Color c = banner->format->palette->colors[index];
-                Uint8 r, g, b;
-                SDL_GetRGB(SDL_MapRGB(screen->format, c.r, c.g, c.b), screen->format, &r, &g, &b);
-                const Uint32 expected = static_cast<Uint32>(r) << 16 | static_cast<Uint32>(g) << 8 | b;
-                if (surfacePixel(screen, CompletionBannerPosition.x + x, CompletionBannerPosition.y + y) != expected)
-                    return false;
-            }
-        }
-        return true;
     }
 };
 
@@ -96,12 +72,7 @@ TEST_P(SolutionReplayTest, ClearsTheLevelInTimeAndStoresTheNextOne) {
     const std::string& moves = solutions.at(index);
 
     openProgressFile();
-    changeScreen(screen, 0);  // Title
-    changeScreen(screen, 0);  // Menu
-    changeScreen(screen, StartGameChoice);
-    if (index != 0) changeScreen(screen, index);
-    ASSERT_EQ(screenState, ScreenState::Play);
-    ASSERT_EQ(play.levelIndex, index);
+    startLevel(index);
     drawScreen(screen);
 
     // A player's way of playing it: hold the arrow until the robot sets off, let go, and
@@ -123,9 +94,15 @@ TEST_P(SolutionReplayTest, ClearsTheLevelInTimeAndStoresTheNextOne) {
     EXPECT_LT(since(play.levelStartTick), play.level.timeLimit * 1000u);
 
     const int next = index + 1 < LevelCount ? index + 1 : 0;
-    EXPECT_EQ(readFile("data/password.ini"), std::string(1, static_cast<char>(next)));
-    const bool finalLevel = index == LevelCount - 1;
-    EXPECT_TRUE(bannerShown(finalLevel ? play.pictures.gameFinishedBanner : play.pictures.levelDoneBanner));
+    EXPECT_EQ(readFile(ProgressPath), std::string(1, static_cast<char>(next)));
+    // The completion frame: the last balls still vanishing under the banner.
+    expectStandingLevel();
+    if (index == LevelCount - 1) {
+        expectGameFinishedBanner();
+    } else {
+        expectLevelDoneBanner();
+    }
+    EXPECT_TRUE(screenMatchesExpected());
 
     // 1501 ms later the next level, or the first after the thirtieth.
     ASSERT_TRUE(framesUntil([] { return play.levelDoneTick == 0; }));
