@@ -1,7 +1,9 @@
 #!/usr/bin/python3
 """Measures the effects in data/ and, if given, a render of the tune made by render.cpp:
-length, peak and RMS level, DC offset, the first and last samples, and for the
-effects the dominant pitch over time (to see that a fanfare rises and a buzzer falls).
+length, peak, RMS and A-weighted level, DC offset, the first and last samples, how
+the ending fades, and for the effects the dominant pitch over time (to see that a
+fanfare rises and a buzzer falls); for the render, each side's levels and its low
+band (where the bass and the kick sit).
 
   /usr/bin/python3 tools/sounds/measure.py [render.raw]
 """
@@ -14,10 +16,47 @@ import numpy as np
 
 DATA = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data")
 RATE = 22050
+LOW_BAND_HZ = 150       # bass fundamentals and the kick's body lie below this
+ENVELOPE_WINDOW = 0.01  # seconds
 
 
 def db(value):
     return 20 * np.log10(max(value, 1e-9))
+
+
+def a_weighting(frequency):
+    """The A-weighting curve as a gain, 1 at 1 kHz."""
+    def gain(f):
+        f2 = np.asarray(f, float) ** 2
+        return (12194.0**2 * f2**2) / ((f2 + 20.6**2) * np.sqrt((f2 + 107.7**2) * (f2 + 737.9**2))
+                                       * (f2 + 12194.0**2))
+    return gain(frequency) / gain(1000.0)
+
+
+def band_energy(signal, weight):
+    """Mean square of the signal after a zero-phase filter with the given gain curve."""
+    spectrum = np.fft.rfft(signal)
+    filtered = np.fft.irfft(spectrum * weight(np.fft.rfftfreq(len(signal), 1 / RATE)), len(signal))
+    return (filtered ** 2).mean()
+
+
+def a_weighted_db(signal):
+    """A-weighted RMS level over the whole sound, in dB(A) re full scale."""
+    return 10 * np.log10(max(band_energy(signal, a_weighting), 1e-18))
+
+
+def low_band_db(signal):
+    return 10 * np.log10(max(band_energy(signal, lambda f: (f < LOW_BAND_HZ).astype(float)), 1e-18))
+
+
+def fade_ms(signal):
+    """How long the ending takes to die away: from the last 10 ms window within 6 dB
+    of the loudest one to the end. A note cut off shows a few tens of ms."""
+    size = int(ENVELOPE_WINDOW * RATE)
+    windows = signal[:len(signal) // size * size].reshape(-1, size)
+    envelope = np.sqrt((windows ** 2).mean(axis=1))
+    last_loud = np.nonzero(envelope >= envelope.max() / 2)[0][-1]
+    return 1000 * (len(signal) / RATE - (last_loud + 1) * ENVELOPE_WINDOW)
 
 
 def dominant_pitches(signal, count=6):
@@ -31,7 +70,7 @@ def dominant_pitches(signal, count=6):
 
 def levels(signal):
     return (f"peak {db(np.abs(signal).max()):6.1f} dBFS  rms {db(np.sqrt((signal ** 2).mean())):6.1f} dBFS"
-            f"  dc {signal.mean():+.5f}")
+            f"  {a_weighted_db(signal):6.1f} dB(A)  dc {signal.mean():+.5f}")
 
 
 def effects():
@@ -40,15 +79,18 @@ def effects():
             assert (w.getframerate(), w.getsampwidth(), w.getnchannels()) == (RATE, 2, 1), name
             signal = np.frombuffer(w.readframes(w.getnframes()), "<i2") / 32768
         print(f"{name:13} {len(signal) / RATE:5.3f} s  {levels(signal)}  ends {signal[0]:+.4f} {signal[-1]:+.4f}"
-              f"  pitch {dominant_pitches(signal)} Hz")
+              f"  fade {fade_ms(signal):4.0f} ms  pitch {dominant_pitches(signal)} Hz")
 
 
 def render(path):
     frames = np.fromfile(path, "<i2").reshape(-1, 2) / 32768
     print(f"{os.path.basename(path)}: {len(frames) / RATE:.1f} s")
+    low = []
     for side, signal in zip(("left", "right"), frames.T):
         clipped = int(np.count_nonzero(np.abs(signal) >= 32767 / 32768))
-        print(f"  {side:5} {levels(signal)}  clipped samples {clipped}")
+        low.append(low_band_db(signal))
+        print(f"  {side:5} {levels(signal)}  below {LOW_BAND_HZ} Hz {low[-1]:6.1f} dBFS  clipped samples {clipped}")
+    print(f"  low band right minus left: {low[1] - low[0]:+.1f} dB")
     seconds = [db(np.sqrt((s ** 2).mean())) for s in np.array_split(frames.mean(axis=1), len(frames) // RATE)]
     print(f"  loudness by second: min {min(seconds):.1f}, max {max(seconds):.1f} dBFS")
 
