@@ -100,7 +100,7 @@ def bass():
     signal = cycles(cycle, 48, weights)
     u = np.arange(len(signal)) / cycle
     signal *= 0.6 + 0.4 * np.exp(-np.clip(u - 1, 0, None) / 10)
-    return looped("bass", signal, cycle, 1, 42)
+    return looped("bass", signal, cycle, 1, 38)
 
 
 def pluck():

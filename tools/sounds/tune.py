@@ -4,13 +4,14 @@ four bars of 4/4 to a pattern.
 Form, one letter a pattern:
   Intro | A A' | B B' | A2 A2' | C C' | B B' | A | End
 The end stops on the dominant, so the player's restart at the intro resolves it.
-Channels: 1 lead (left), 2 bass (right), 3 drums (right), 4 chords (left).
+Channels: 1 bass (left), 2 lead (right), 3 drums (right), 4 chords (left). The bass
+and the kick sit on opposite sides, so the low end stays in the middle.
 """
 
 from instruments import volume_byte
 from modfile import Cell, Pattern, ROWS, period
 
-LEAD, BASS, DRUMS, CHORDS = range(4)
+BASS, LEAD, DRUMS, CHORDS = range(4)   # the module pans 1 and 4 left, 2 and 3 right
 # Sample slots, in the order of instruments.instruments().
 S_LEAD, S_BELL, S_BASS, S_PLUCK, S_PAD, S_KICK, S_SNARE, S_HAT, S_OPEN, S_SOFT_PAD = range(1, 11)
 
@@ -86,7 +87,7 @@ BASS_FIGURES = {
 }
 
 
-def bass(pattern, bars, figures):
+def bass(pattern, bars, figures, volume=None):
     for bar, figure in enumerate(figures):
         row = bar * 16
         for degree, rows in BASS_FIGURES[figure]:
@@ -95,7 +96,10 @@ def bass(pattern, bars, figures):
                 put(pattern, row, BASS, Cell(effect=0xC, param=0))
             else:
                 offset = {"R": 0, "3": intervals[1], "5": 7, "O": 12}[degree]
-                put(pattern, row, BASS, Cell(S_BASS, module_period(root + offset, 1)))
+                cell = Cell(S_BASS, module_period(root + offset, 1))
+                if volume is not None:
+                    cell.effect, cell.param = 0xC, volume_byte(volume)
+                put(pattern, row, BASS, cell)
             row += rows
 
 
@@ -184,6 +188,10 @@ PROGRESSION_C = ["Em", "C", "G", "D"]
 PROGRESSION_C_ANSWER = ["Em", "C", "Am", "B7"]
 PROGRESSION_END = ["G", "Em", "Am", "D"]
 
+# The bridge's kick plays once a bar: a softer bass keeps the low end from leaning
+# to the bass's side there.
+BRIDGE_BASS = 30
+
 THEME = "G4:2 B4:2 D5:4 B4:2 D5:2 G5:4"
 
 SECTIONS = {
@@ -211,9 +219,10 @@ SECTIONS = {
                 drums=[BUSY] * 3 + [BEAT_FILL], lead_sample=S_BELL,
                 lead="G4:2 B4:2 D5:4 B4:2 D5:2 G5:3 A5:1 | B5:2 A5:2 G5:2 A5:2 E5:8 |"
                      " C5:2 E5:2 A5:2 G5:2 F#5:2 A5:2 D5:3 E5:1 | D5:2 B4:2 G4:8 r:4"),
-    "C": dict(bars=PROGRESSION_C, bass=["long"] * 4, chords="held", drums=[SPARSE] * 4,
+    "C": dict(bars=PROGRESSION_C, bass=["long"] * 4, bass_volume=BRIDGE_BASS, chords="held",
+              drums=[SPARSE] * 4,
               lead="G5:8 F#5:4 E5:4 | E5:8 D5:4 C5:4 | D5:8 B4:4 D5:4 | A4:12 r:4"),
-    "C'": dict(bars=PROGRESSION_C_ANSWER, bass=["long"] * 4, chords="held",
+    "C'": dict(bars=PROGRESSION_C_ANSWER, bass=["long"] * 4, bass_volume=BRIDGE_BASS, chords="held",
                drums=[SPARSE] * 3 + [ROLL],
                lead="G5:8 B5:4 G5:4 | E5:8 G5:4 E5:4 | C5:6 E5:2 A5:8 | F#5:8 D#5:4 B4:4"),
     "End": dict(bars=PROGRESSION_END, bass=["bounce"] * 3 + ["halt"], chords="eighths",
@@ -237,7 +246,7 @@ def build(name):
     pattern = Pattern()
     if section["lead"]:
         lead(pattern, section["lead"], section.get("lead_sample", S_LEAD))
-    bass(pattern, section["bars"], section["bass"])
+    bass(pattern, section["bars"], section["bass"], section.get("bass_volume"))
     CHORD_STYLES[section["chords"]](pattern, section["bars"])
     drums(pattern, section["drums"])
     return pattern
