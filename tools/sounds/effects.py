@@ -70,26 +70,54 @@ def complete():
     return out
 
 
-def buzzy(start_hz, end_hz, duration, wobble=0.0):
-    """A muted, buzzing note whose mute opens and closes ("wah") over its length."""
+def muted_harmonics(phase, frequency, centre):
+    """A buzzing tone through a mute that resonates around centre (Hz, one value a
+    sample): harmonics near it stand out, those above it die off quickly. Spread
+    starting phases keep the many harmonics from piling up into sharp peaks."""
+    out = np.zeros_like(phase)
+    count = min(44, int(10000 / np.max(frequency)))
+    for k in range(1, count + 1):
+        octaves = np.log2(k * frequency / centre)
+        weight = (0.15 + 0.85 * np.exp(-octaves**2 / 0.5)) * np.exp(-1.2 * np.clip(octaves, 0, None))
+        weight *= 1.0 if k % 2 else 0.7
+        out += weight * np.sin(2 * np.pi * k * phase + np.pi * k * (k - 1) / count)
+    return out
+
+
+def buzzy(start_hz, end_hz, duration, wobble=0.0, die_away=0.0):
+    """A muted, buzzing note whose mute opens and closes ("wah") over its length. With
+    die_away the mute stays open, then the note fades out over that many seconds,
+    growing darker, as a player running out of breath."""
     t = times(duration, RATE)
     glide = np.clip((t - duration * 0.45) / (duration * 0.55), 0, 1)
     frequency = start_hz * (end_hz / start_hz) ** glide
     frequency *= 1 + wobble * glide * np.sin(2 * np.pi * 6 * t)
-    opening = np.sin(np.pi * np.clip(t / duration, 0, 1)) ** 0.7
-    brightness = 1.2 + 5.0 * opening
-    weights = [np.exp(-(k - 1) / brightness) * (1.0 if k % 2 else 0.6) / k**0.3 for k in range(1, 45)]
-    envelope = (1 - decay(t, 0.01)) * np.clip((duration - t) / 0.04, 0, 1)
-    return envelope * additive(sweep_phase(frequency, RATE), band_limited(frequency, weights))
+    edges = 1 - decay(t, 0.01)
+    if die_away:
+        held = duration - die_away
+        dying = decay(np.clip(t - held, 0, None), die_away / 5)
+        opening = np.sin(np.pi * np.clip(t / held, 0, 0.5)) ** 0.7 * np.sqrt(dying)
+    else:
+        dying = 1.0
+        opening = np.sin(np.pi * t / duration) ** 0.7
+        edges *= np.clip((duration - t) / 0.04, 0, 1)
+    centre = 450 * (1500 / 450) ** opening
+    tone = muted_harmonics(sweep_phase(frequency, RATE), frequency, centre)
+    # A little overdrive: the rasp of a buzzing lip, and a level that carries without a
+    # higher peak. It eases off as the note dies away, so the tail stays smooth; the
+    # high-pass takes out the offset it leaves on a lopsided wave.
+    tone = np.tanh(2.5 * dying * tone / np.abs(tone).max())
+    return edges * one_pole_highpass(tone, 40, RATE)
 
 
 def timesup():
-    """A falling "wah-wah-wah-waaah": three muted steps down and a long sagging last note."""
-    out = np.zeros(int(1.05 * RATE))
-    steps = [(0.00, "G3", "G3", 0.21, 0.0), (0.22, "F#3", "F#3", 0.21, 0.0),
-             (0.44, "F3", "F3", 0.21, 0.0), (0.66, "E3", "C#3", 0.39, 0.03)]
-    for start, name, end, length, wobble in steps:
-        note = buzzy(pitch(name), pitch(end), length, wobble)
+    """A falling "wah-wah-wah-waaah": three muted steps down and a long last note that
+    sags, wobbles and dies away."""
+    out = np.zeros(int(1.21 * RATE))
+    steps = [(0.00, "G3", "G3", 0.21, 0.0, 0.0), (0.22, "F#3", "F#3", 0.21, 0.0, 0.0),
+             (0.44, "F3", "F3", 0.21, 0.0, 0.0), (0.66, "E3", "C#3", 0.55, 0.03, 0.4)]
+    for start, name, end, length, wobble, die_away in steps:
+        note = buzzy(pitch(name), pitch(end), length, wobble, die_away)
         place(out, start, note, RATE)
     return out
 

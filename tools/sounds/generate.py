@@ -19,11 +19,12 @@ from wavfile import finish, write_wav  # noqa: E402
 
 DATA = os.path.join(HERE, "..", "..", "data")
 
-# Peaks leave headroom for the tune playing underneath; the menu blip stays soft.
+# Peaks leave headroom for the tune playing underneath; the time-up buzzer, the most
+# important warning, is no quieter than the ball pop; the menu blip stays soft.
 EFFECTS = [
     ("ball.wav", effects.ball, 0.6),
     ("complete.wav", effects.complete, 0.62),
-    ("timesup.wav", effects.timesup, 0.42),
+    ("timesup.wav", effects.timesup, 0.6),
     ("menusel.wav", effects.menusel, 0.35),
 ]
 
