@@ -1,6 +1,7 @@
-// The effects and the tune in data/: they load through the mixer, the tune mixes to
-// clean stereo, and playback requests stay harmless when channels are busy, chunks
-// are missing or the files are damaged.
+// The effects and the tune in data/: they load through the mixer, the time-up warning
+// carries and dies away, the tune mixes to clean stereo with its low end in the middle,
+// and playback requests stay harmless when channels are busy, chunks are missing or
+// the files are damaged.
 #include <gtest/gtest.h>
 
 #include <SDL/SDL.h>
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <initializer_list>
+#include <numbers>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -115,6 +117,99 @@ TEST_F(SoundTest, EveryFileInDataLoadsWithTheIntendedLengthAndLevel) {
     EXPECT_EQ(Mix_GetMusicType(GameMusic), MUS_MOD);
 }
 
+// ---- Loudness as the ear weighs it, and the low band where the bass and the kick sit.
+
+// One filter section: y = b0 x + b1 x' + b2 x'' - a1 y' - a2 y''.
+struct Section {
+    double b0, b1, b2, a1, a2;
+    double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+
+    double operator()(double x) {
+        const double y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = y;
+        return y;
+    }
+};
+
+// s/(s+w) and w/(s+w) through the bilinear transform.
+Section highPass(double hz) {
+    const double k = 2.0 * Rate, w = 2 * std::numbers::pi * hz;
+    return {k / (k + w), -k / (k + w), 0, (w - k) / (k + w), 0};
+}
+Section lowPass(double hz) {
+    const double k = 2.0 * Rate, w = 2 * std::numbers::pi * hz;
+    return {w / (k + w), w / (k + w), 0, (w - k) / (k + w), 0};
+}
+Section butterworthLowPass(double hz) {
+    const double w = 2 * std::numbers::pi * hz / Rate, c = std::cos(w), alpha = std::sin(w) / std::sqrt(2.0);
+    const double a0 = 1 + alpha;
+    return {(1 - c) / 2 / a0, (1 - c) / a0, (1 - c) / 2 / a0, -2 * c / a0, (1 - alpha) / a0};
+}
+
+// The A-weighting curve: four zeros at 0 Hz; poles at 20.6 Hz and 12194 Hz, each twice,
+// at 107.7 Hz and at 737.9 Hz. Its gain is left unscaled: only levels against each
+// other are compared.
+std::vector<Section> aWeighting() {
+    return {highPass(20.6), highPass(20.6), highPass(107.7), highPass(737.9), lowPass(12194), lowPass(12194)};
+}
+
+// Below 150 Hz, with a fourth-order slope.
+std::vector<Section> lowBand() { return {butterworthLowPass(150), butterworthLowPass(150)}; }
+
+// Mean square after the filters of every second sample from first on: one side of the
+// device's stereo.
+double filteredEnergy(std::vector<Section> filters, const Sint16* samples, std::size_t first, std::size_t end) {
+    double energy = 0;
+    for (std::size_t i = first; i < end; i += 2) {
+        double x = samples[i];
+        for (Section& filter : filters) x = filter(x);
+        energy += x * x;
+    }
+    return energy / static_cast<double>((end - first + 1) / 2);
+}
+
+double decibels(double energyRatio) { return 10 * std::log10(energyRatio); }
+
+const Sint16* samplesOf(const Mix_Chunk* chunk) { return reinterpret_cast<const Sint16*>(chunk->abuf); }
+std::size_t sampleCount(const Mix_Chunk* chunk) { return chunk->alen / 2; }
+
+// The time-up warning matters most: over its whole length it carries at least as much
+// A-weighted energy as the ball pop, and its last note dies away: after the last 10 ms
+// within 6 dB of the loudest, it runs on for at least 200 ms, falling in every 50 ms, to
+// 30 dB below the loudest.
+TEST_F(SoundTest, TheTimeUpWarningIsAsLoudAsTheBallPopAndDiesAway) {
+    openAudio();
+    loadProjectSounds();
+    ASSERT_NE(BallSound, nullptr);
+    ASSERT_NE(TimesUpSound, nullptr);
+    const double againstBall =
+        decibels(filteredEnergy(aWeighting(), samplesOf(TimesUpSound), 0, sampleCount(TimesUpSound)) /
+                 filteredEnergy(aWeighting(), samplesOf(BallSound), 0, sampleCount(BallSound)));
+    EXPECT_GE(againstBall, 0.0) << "the time-up warning is " << -againstBall << " dB(A) quieter than the ball pop";
+
+    constexpr std::size_t window = Rate / 100 * 2;  // 10 ms of stereo samples
+    std::vector<double> envelope;
+    for (std::size_t i = 0; i + window <= sampleCount(TimesUpSound); i += window) {
+        envelope.push_back(filteredEnergy({}, samplesOf(TimesUpSound), i, i + window));
+    }
+    const double loudest = *std::max_element(envelope.begin(), envelope.end());
+    std::size_t lastLoud = envelope.size() - 1;
+    while (envelope[lastLoud] < loudest / 4) --lastLoud;
+    const std::size_t tailMs = (envelope.size() - 1 - lastLoud) * 10;
+    ASSERT_GE(tailMs, 200u) << "the last note stops instead of dying away";
+    double previous = loudest;
+    for (std::size_t block = lastLoud + 1; block + 5 <= envelope.size(); block += 5) {
+        double energy = 0;
+        for (std::size_t i = block; i < block + 5; ++i) energy += envelope[i] / 5;
+        EXPECT_LT(energy, previous) << "swells again " << (block - lastLoud - 1) * 10 << " ms into the fade";
+        previous = energy;
+    }
+    EXPECT_LT(decibels(previous / loudest), -30.0) << "ends before it has faded";
+}
+
 // Sets environment variables for one test and puts the old values back, so that
 // the tests after it in the same process get the dummy driver again.
 class ScopedEnvironment {
@@ -142,8 +237,10 @@ private:
 };
 
 // The tune as the player mixes it: the disk driver writes the device's output to a
-// file, as fast as it can mix.
-TEST_F(SoundTest, TuneMixesToAudibleUnclippedStereo) {
+// file, as fast as it can mix. Over one pass, neither side is near silence or
+// clipped, and the low band is as strong on the left as on the right (within 3 dB):
+// the bass and the kick play on opposite sides.
+TEST_F(SoundTest, TuneMixesToAudibleUnclippedStereoWithItsLowEndInTheMiddle) {
     const ScopedWorkingDirectory scratch(false);
     const fs::path output = scratch.path() / "mixed.raw";
     const ScopedEnvironment disk{
@@ -152,8 +249,8 @@ TEST_F(SoundTest, TuneMixesToAudibleUnclippedStereo) {
     GameMusic = Mix_LoadMUS((SourceData / "game.mod").c_str());
     ASSERT_NE(GameMusic, nullptr) << Mix_GetError();
 
-    constexpr std::size_t analysedSamples = 4 * Rate * 2;  // four seconds, both sides
-    constexpr std::size_t queuedSamples = 2 * 1024 * 2;    // buffers mixed before the tune began
+    constexpr std::size_t analysedSamples = 9984 * Rate / 100 * 2;  // one pass (13 patterns of 7.68 s), both sides
+    constexpr std::size_t queuedSamples = 2 * 1024 * 2;  // buffers mixed before the tune began
     const std::size_t startSample = fs::file_size(output) / 2;
     Mix_PlayMusic(GameMusic, -1);
     const Uint32 began = SDL_GetTicks();
@@ -171,8 +268,10 @@ TEST_F(SoundTest, TuneMixesToAudibleUnclippedStereo) {
     ASSERT_LT(first + 1, samples.size()) << "the tune mixed to silence";
     ASSERT_GE(samples.size(), first + analysedSamples) << "the mixer fell behind";
 
+    double lowBandEnergy[2] = {};
     for (int side = 0; side < 2; ++side) {
         SCOPED_TRACE(side == 0 ? "left" : "right");
+        lowBandEnergy[side] = filteredEnergy(lowBand(), samples.data(), first + side, first + analysedSamples);
         int peak = 0;
         double energy = 0;
         for (std::size_t i = first + side; i < first + analysedSamples; i += 2) {
@@ -184,6 +283,8 @@ TEST_F(SoundTest, TuneMixesToAudibleUnclippedStereo) {
         EXPECT_LT(peak, 32767) << "clipped";
         EXPECT_LT(peak, 32768 / 2) << "leaves too little room for the effects played over it";
     }
+    const double rightOverLeft = decibels(lowBandEnergy[1] / lowBandEnergy[0]);
+    EXPECT_LT(std::abs(rightOverLeft), 3.0) << "the low band leans " << rightOverLeft << " dB to the right";
 }
 
 TEST_F(SoundTest, ToggleMusicStopsAPlayingTuneAndRestartsAStoppedOne) {
