@@ -80,18 +80,40 @@ def wall_tile(cut):
 
 # ---- Balls ------------------------------------------------------------------------
 
+# Base and shadow of each ball, and the mark that tells it apart from the others
+# without its colour. The four colours differ in lightness as well as in hue, so eyes
+# that confuse red with green or blue with purple still see them apart.
 BALL_COLOURS = {
-    5: ("#E0262B", "#5A0508"),   # red
-    6: ("#3F86FF", "#06185A"),   # blue
-    7: ("#2DBE3A", "#063D0C"),   # green
-    8: ("#A23BD6", "#32084F"),   # purple
+    5: ("#FF1919", "#8C0000"),   # red, the darkest
+    6: ("#80CCFF", "#1C5F8C"),   # blue, light as a summer sky
+    7: ("#B2ED77", "#4E821A"),   # green, the lightest
+    8: ("#D04CFF", "#6A008C"),   # purple
     9: ("#9A9DA6", "#34363C"),   # grey, marked for vanishing
     10: ("#E4E6EC", "#8A8D96"),  # pale, shrunk
 }
+BALL_MARKS = {5: "ring", 6: "bar", 7: "plus", 8: "triangle"}
 
 
-def ball(base_hex, shadow_hex, radius_x=7.0, radius_y=7.0, cx=8.0, cy=8.0):
-    """A glossy sphere lit from the top left, with a specular spot and a dark rim."""
+def _mark(name, u, v):
+    """Coverage of a ball's mark, in ball units (the ball's radius is 1), below and right
+    of the specular spot so the two do not merge."""
+    mu, mv = (u - 0.14) / 0.85, (v - 0.2) / 0.85
+    edge = lambda d: np.clip(d * 14, 0, 1)   # inside where d > 0, about one pixel soft
+    if name == "ring":
+        return edge(0.15 - np.abs(np.hypot(mu, mv) - 0.36))
+    if name == "bar":
+        return edge(0.17 - np.abs(mv)) * edge(0.56 - np.abs(mu))
+    if name == "plus":
+        return np.maximum(edge(0.14 - np.abs(mu)) * edge(0.52 - np.abs(mv)),
+                          edge(0.14 - np.abs(mv)) * edge(0.52 - np.abs(mu)))
+    if name == "triangle":  # pointing up
+        return edge(-np.max([mv - 0.34, -0.866 * mu - 0.5 * mv - 0.2, 0.866 * mu - 0.5 * mv - 0.2], axis=0))
+    return np.zeros_like(u)
+
+
+def ball(base_hex, shadow_hex, radius_x=7.0, radius_y=7.0, cx=8.0, cy=8.0, mark=None):
+    """A glossy sphere lit from the top left, with a specular spot and a dark rim, and
+    optionally a pale mark painted on its face."""
     x, y = raster.sample_grid(TILE, TILE, SS)
     u, v = (x - cx) / radius_x, (y - cy) / radius_y
     r2 = u * u + v * v
@@ -101,6 +123,11 @@ def ball(base_hex, shadow_hex, radius_x=7.0, radius_y=7.0, cx=8.0, cy=8.0):
     light /= np.linalg.norm(light)
     diffuse = np.clip(u * light[0] + v * light[1] + z * light[2], 0, 1)
     base, shadow = raster.rgb(base_hex), raster.rgb(shadow_hex)
+    if mark:
+        # Painted on, so it takes the same light as the ball.
+        paint = _mark(mark, u, v)[..., None] * MARK_LIGHTEN
+        base = base + (1 - base) * paint
+        shadow = shadow + (base - shadow) * paint
     colour = shadow + (base - shadow) * (diffuse[..., None] ** 0.8)
     # Reflected light from below keeps the dark side round.
     bounce = np.clip(v * 0.9 - 0.2, 0, 1) * (1 - r2 ** 4)
@@ -114,6 +141,9 @@ def ball(base_hex, shadow_hex, radius_x=7.0, radius_y=7.0, cx=8.0, cy=8.0):
     return _finish(np.clip(colour, 0, 1), coverage)
 
 
+MARK_LIGHTEN = 0.6  # how far a mark goes from the ball's colour towards white
+
+
 def tile_sheet():
     colour = np.zeros((TILE, TILE * 14, 3))
     alpha = np.zeros((TILE, TILE * 14))
@@ -121,7 +151,7 @@ def tile_sheet():
         c, a = wall_tile(cut)
         colour[:, n * TILE:(n + 1) * TILE], alpha[:, n * TILE:(n + 1) * TILE] = c, a
     for n, (base, shadow) in BALL_COLOURS.items():
-        c, a = ball(base, shadow) if n < 10 else ball(base, shadow, 4.5, 5.0, 8.5, 8.0)
+        c, a = ball(base, shadow, mark=BALL_MARKS.get(n)) if n < 10 else ball(base, shadow, 4.5, 5.0, 8.5, 8.0)
         colour[:, n * TILE:(n + 1) * TILE], alpha[:, n * TILE:(n + 1) * TILE] = c, a
     return raster.rgba_bytes(colour, alpha)
 
