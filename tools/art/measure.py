@@ -19,12 +19,15 @@ PICTURES = os.path.join(ROOT, "src", "assets", "pictures")
 
 BALLS = {5: "red", 6: "blue", 7: "green", 8: "purple"}
 WALLS = range(0, 5)
+BANNERS = ["TimeUpBanner", "LevelDoneBanner", "GameFinishedBanner"]
 FULL_SCREEN = ["PlayBackground", "MenuBackground", "CreditsPicture", "TitlePicture"]
 
 TARGETS = {"normal": 30, "protanopia": 12, "deuteranopia": 12, "tritanopia": 8}
 WALL_TARGET = 15
 CONTRAST_TARGET = 3.0
 DISTINCT_TARGET = 0.90
+READABLE = 4.5
+PINHOLE = 9
 
 
 def snake(name):
@@ -60,9 +63,71 @@ def tile_mean(tiles, opaque, n):
 
 def distinct_share(name):
     indices, palette = read_picture(name)
-    used = np.unique(indices)
+    used = np.unique(indices[indices != 0])
     shown = {tuple(c) for c in screen.to_screen(palette[used])}
     return len(shown), len(used)
+
+
+def _grow(mask, steps):
+    for _ in range(steps):
+        grown = mask.copy()
+        grown[1:] |= mask[:-1]
+        grown[:-1] |= mask[1:]
+        grown[:, 1:] |= grown[:, :-1].copy()
+        grown[:, :-1] |= grown[:, 1:].copy()
+        mask = grown
+    return mask
+
+
+def highlight_contrast():
+    """Per menu entry: the contrast of its highlighted letters against the glow two and
+    three pixels away from them (the next pixel is the letters' own soft edge), as
+    (highlighted, plain)."""
+    back = on_screen("MenuBackground")[0][90:211, 65:260]
+    sheet = on_screen("MenuHighlightSheet")[0]
+    out = []
+    for i in range(4):
+        rows = np.s_[30 * i:30 * i + 30]
+        letters = (sheet[rows] != back[rows]).any(axis=2)
+        ring = _grow(letters, 3) & ~_grow(letters, 1)
+        glow = vision.mean_colour(back[rows][ring])
+        out.append((vision.contrast(vision.mean_colour(sheet[rows][letters]), glow),
+                    vision.contrast(vision.mean_colour(back[rows][letters]), glow)))
+    return out
+
+
+def enclosed_holes(name):
+    """Sizes of the see-through areas that the picture's border cannot reach, smallest
+    first: the counters of letters, and any pinholes."""
+    clear = read_picture(name)[0] == 0
+    outside = np.zeros_like(clear)
+    outside[0], outside[-1], outside[:, 0], outside[:, -1] = clear[0], clear[-1], clear[:, 0], clear[:, -1]
+    while True:
+        grown = _grow_cross(outside) & clear
+        if (grown == outside).all():
+            break
+        outside = grown
+    holes, sizes = clear & ~outside, []
+    while holes.any():
+        part = np.zeros_like(holes)
+        part[tuple(np.argwhere(holes)[0])] = True
+        while True:
+            grown = _grow_cross(part) & holes
+            if (grown == part).all():
+                break
+            part = grown
+        sizes.append(int(part.sum()))
+        holes &= ~part
+    return sorted(sizes)
+
+
+def _grow_cross(mask):
+    grown = mask.copy()
+    grown[1:] |= mask[:-1]
+    grown[:-1] |= mask[1:]
+    grown[:, 1:] |= mask[:, :-1]
+    grown[:, :-1] |= mask[:, 1:]
+    return grown
 
 
 def figures():
@@ -81,6 +146,8 @@ def figures():
         "wall": vision.distance(balls[6], wall),
         "contrast": min((vision.contrast(balls[n], board), BALLS[n]) for n in BALLS),
         "distinct": {name: distinct_share(name) for name in FULL_SCREEN},
+        "highlight": highlight_contrast(),
+        "holes": {name: enclosed_holes(name) for name in BANNERS},
     }
 
 
@@ -103,6 +170,13 @@ def report():
     print("Full-screen pictures, palette colours still distinct on the screen:")
     for name, (shown, used) in f["distinct"].items():
         line(f"{name:15s} {shown:3d} of {used:3d} ({100.0 * shown / used:5.1f} %)", shown >= DISTINCT_TARGET * used)
+    print("Menu entries, letters against the glow around them:")
+    for i, (lit, plain) in enumerate(f["highlight"]):
+        line(f"entry {i}: highlighted {lit:4.1f}:1, plain {plain:4.1f}:1 (at least {READABLE}:1)",
+             min(lit, plain) >= READABLE)
+    print(f"Banners, see-through areas inside the letters (none smaller than {PINHOLE} pixels):")
+    for name, holes in f["holes"].items():
+        line(f"{name:18s} sizes {holes}", all(size >= PINHOLE for size in holes))
     return ok
 
 

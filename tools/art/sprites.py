@@ -178,20 +178,27 @@ def _robot(forward):
     v = dx * fx + dy * fy             # along the heading, positive ahead
     u = dx * -fy + dy * fx            # across the heading
     ru, rv = 6.5, 7.5
-    body = np.hypot(u / ru, v / rv)
+    # Narrower towards the front, like an egg, so the heading shows in the outline.
+    taper = 1.0 - 0.3 * np.clip(v / rv, 0, 1) ** 1.5
+    body = np.hypot(u / (ru * taper), v / rv)
     coverage = _smooth_inside((body - 1.0) * ru)
     # Brushed metal lit from the top left of the screen, darker towards the rim.
     shade = np.clip(0.62 - 0.07 * dx - 0.07 * dy, 0, 1)
     metal = raster.rgb("#7E889A") + (raster.rgb("#F6F8FC") - raster.rgb("#7E889A")) * shade[..., None]
     colour = raster.over(metal, raster.rgb("#3C4452"), np.clip((body - 0.84) / 0.16, 0, 1) ** 1.5 * 0.9)
     # The two dark sections, each with a thin dark edge and a faint blue sheen.
-    bay = _rounded_box(u, v, 4.1, -5.4, 0.9, 2.2)
-    cab = _rounded_box(u, v, 2.5, 2.9, 5.2, 1.1)
+    bay = _rounded_box(u, v, 4.1, -5.6, 0.4, 2.2)
+    cab = _rounded_box(u, v, 2.6, 1.9, 4.1, 1.0)
     sheen = np.clip(0.55 - 0.09 * dx - 0.09 * dy, 0, 1)[..., None]
     glass = raster.rgb("#0E1422") + (raster.rgb("#3E5684") - raster.rgb("#0E1422")) * sheen
     for section in (bay, cab):
         colour = np.where((section < 0.5)[..., None], raster.rgb("#262C38"), colour)
         colour = np.where((section < 0)[..., None], glass, colour)
+    # Two amber headlights at the nose, either side of the cab.
+    for side in (-1, 1):
+        lamp = np.hypot(u - side * 1.9, v - 5.6)
+        colour = np.where((lamp < 1.1)[..., None], raster.rgb("#FFB020"), colour)
+        colour = np.where((lamp < 0.6)[..., None], raster.rgb("#FFF4C0"), colour)
     return _finish(colour, coverage)
 
 
