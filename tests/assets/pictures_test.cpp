@@ -8,6 +8,8 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "assets/picture.h"
 #include "assets/pictures.h"
@@ -191,6 +193,49 @@ TEST(PictureTransparency, EachDigitCellDrawsItsOwnPattern) {
         patterns.insert(pattern);
     }
     EXPECT_EQ(patterns.size(), 10u);
+}
+
+// Sizes of the see-through areas that the picture's border cannot reach: the letters'
+// counters, and any pinholes.
+std::vector<int> enclosedClearAreas(const Decoded& picture) {
+    const int w = picture.surface->w, h = picture.surface->h;
+    std::vector<int> area(static_cast<std::size_t>(w * h), -1);  // -1 not yet seen
+    std::vector<int> sizes;
+    for (int start = 0; start < w * h; ++start) {
+        if (area[start] != -1 || !picture.transparent(start % w, start / w)) continue;
+        int size = 0;
+        bool enclosed = true;
+        std::vector<int> stack{start};
+        area[start] = static_cast<int>(sizes.size());
+        while (!stack.empty()) {
+            const int at = stack.back();
+            stack.pop_back();
+            const int x = at % w, y = at / w;
+            ++size;
+            enclosed = enclosed && x > 0 && y > 0 && x < w - 1 && y < h - 1;
+            for (const auto& [nx, ny] : {std::pair{x + 1, y}, {x - 1, y}, {x, y + 1}, {x, y - 1}}) {
+                if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
+                const int next = ny * w + nx;
+                if (area[next] != -1 || !picture.transparent(nx, ny)) continue;
+                area[next] = area[start];
+                stack.push_back(next);
+            }
+        }
+        sizes.push_back(enclosed ? size : 0);
+    }
+    std::erase(sizes, 0);
+    return sizes;
+}
+
+TEST(PictureTransparency, BannerLettersHaveNoPinholes) {
+    constexpr int SmallestCounter = 9;  // a smaller see-through spot reads as a hole in the letter
+    for (const auto& [name, lines] : {std::pair{"TimeUpBanner", xpm::TimeUpBanner},
+                                      {"LevelDoneBanner", xpm::LevelDoneBanner},
+                                      {"GameFinishedBanner", xpm::GameFinishedBanner}}) {
+        const Decoded banner(lines);
+        ASSERT_NE(banner.surface, nullptr);
+        for (const int size : enclosedClearAreas(banner)) EXPECT_GE(size, SmallestCounter) << name;
+    }
 }
 
 bool isHighlightLetter(const SDL_Color& c) { return c.r >= c.g + 40 && c.r >= c.b + 40; }

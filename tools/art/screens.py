@@ -3,6 +3,7 @@ import numpy as np
 
 import raster
 import scene
+import screen
 import text
 import xpm
 
@@ -42,6 +43,8 @@ def title_picture():
     image = np.where(band[..., None], np.repeat(band_tone[..., None], 3, axis=2), image)
     image[band_top] = raster.rgb("#8C93A6")
     image[band_top + 1] = raster.rgb("#FFFFFF")
+    # The field in colours the screen shows exactly, so dithering leaves its lines clean.
+    image = screen.nearest_exact(image * 255.0) / 255.0
 
     blue = raster.rgb("#1F3FA8")
     credit_face = text.font(text.SERIF_ITALIC, 14)
@@ -131,8 +134,18 @@ def menu_pictures():
     sheet_indices = background.indices[box].copy()
     is_letter = letters[box] >= 0.5
     letter_indices, letter_palette = xpm.quantize_rgb(raster.to_bytes(highlighted[box])[is_letter], LETTER_COLOURS)
-    sheet_indices[is_letter] = letter_indices + 1 + len(background.palette)
-    sheet = xpm.compact(xpm.Indexed(sheet_indices, background.palette + letter_palette))
+    # A letter colour that the background has already keeps the background's entry, so
+    # no two entries of the sheet look alike on the screen.
+    known = {c: k for k, c in enumerate(background.palette, 1)}
+    palette = list(background.palette)
+    remap = []
+    for c in letter_palette:
+        if c not in known:
+            palette.append(c)
+            known[c] = len(palette)
+        remap.append(known[c])
+    sheet_indices[is_letter] = np.array(remap, np.int32)[letter_indices]
+    sheet = xpm.compact(xpm.Indexed(sheet_indices, palette))
     return background, sheet
 
 
