@@ -177,12 +177,13 @@ protected:
         paintScreen();
         SDL_Rect where{0, 0, 0, 0};
         EXPECT_EQ(SDL_BlitSurface(picture, &part, screen, &where), 0);
+        const Uint8* indices = static_cast<const Uint8*>(picture->pixels);
         for (int y = 0; y < part.h; ++y) {
             for (int x = 0; x < part.w; ++x) {
-                const Uint8 index = static_cast<const Uint8*>(picture->pixels)[(part.y + y) * picture->pitch + part.x + x];
-                if (index == 0) continue;
+                if (indices[(part.y + y) * picture->pitch + part.x + x] == 0) continue;
                 const Uint32 rgb = surfacePixel(screen, x, y);
-                colours.push_back({linearChannel(rgb >> 16), linearChannel((rgb >> 8) & 0xFF), linearChannel(rgb & 0xFF)});
+                colours.push_back(
+                    {linearChannel(rgb >> 16), linearChannel((rgb >> 8) & 0xFF), linearChannel(rgb & 0xFF)});
             }
         }
         freePicture(picture);
@@ -198,7 +199,8 @@ protected:
     }
 
     Linear tileMean(int first, int count) {
-        return mean(shown(xpm::TileSheet, SDL_Rect{static_cast<Sint16>(first * T), 0, static_cast<Uint16>(count * T), T}));
+        const SDL_Rect tiles{static_cast<Sint16>(first * T), 0, static_cast<Uint16>(count * T), T};
+        return mean(shown(xpm::TileSheet, tiles));
     }
 
     std::array<Linear, 4> ballMeans() {

@@ -98,7 +98,10 @@ def _mark(name, u, v):
     """Coverage of a ball's mark, in ball units (the ball's radius is 1), below and right
     of the specular spot so the two do not merge."""
     mu, mv = (u - 0.14) / 0.85, (v - 0.2) / 0.85
-    edge = lambda d: np.clip(d * 14, 0, 1)   # inside where d > 0, about one pixel soft
+
+    def edge(d):  # inside where d > 0, about one pixel soft
+        return np.clip(d * 14, 0, 1)
+
     if name == "ring":
         return edge(0.15 - np.abs(np.hypot(mu, mv) - 0.36))
     if name == "bar":
