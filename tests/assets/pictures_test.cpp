@@ -118,6 +118,23 @@ TEST_P(PictureForm, DecodesToAnEightBitSurfaceKeyedOnIndexZero) {
     }
 }
 
+// On the 16-bit screen a channel keeps its top bits, and reading it back repeats them
+// into the low bits; a palette colour of that form is shown exactly as drawn.
+TEST_P(PictureForm, EveryColourIsShownExactlyAndApartOnTheSixteenBitScreen) {
+    const PictureCase& p = GetParam();
+    int colours = 0;
+    std::sscanf(p.lines[0], "%*d %*d %d", &colours);
+    std::set<unsigned> seen;
+    for (int i = 2; i <= colours; ++i) {
+        const std::string hex(p.lines[i] + p.charsPerPixel + 4);
+        const unsigned rgb = static_cast<unsigned>(std::stoul(hex, nullptr, 16));
+        const unsigned r = rgb >> 16, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
+        EXPECT_TRUE(r == ((r >> 3) << 3 | r >> 5) && g == ((g >> 2) << 2 | g >> 6) && b == ((b >> 3) << 3 | b >> 5))
+            << p.name << ": " << p.lines[i];
+        EXPECT_TRUE(seen.insert(rgb).second) << p.name << " has its colour twice: " << p.lines[i];
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Pictures, PictureForm, testing::ValuesIn(kPictures),
                          [](const auto& info) { return std::string(info.param.name); });
 
