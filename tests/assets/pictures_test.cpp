@@ -8,6 +8,8 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "assets/picture.h"
 #include "assets/pictures.h"
@@ -116,6 +118,23 @@ TEST_P(PictureForm, DecodesToAnEightBitSurfaceKeyedOnIndexZero) {
     }
 }
 
+// On the 16-bit screen a channel keeps its top bits, and reading it back repeats them
+// into the low bits; a palette colour of that form is shown exactly as drawn.
+TEST_P(PictureForm, EveryColourIsShownExactlyAndApartOnTheSixteenBitScreen) {
+    const PictureCase& p = GetParam();
+    int colours = 0;
+    std::sscanf(p.lines[0], "%*d %*d %d", &colours);
+    std::set<unsigned> seen;
+    for (int i = 2; i <= colours; ++i) {
+        const std::string hex(p.lines[i] + p.charsPerPixel + 4);
+        const unsigned rgb = static_cast<unsigned>(std::stoul(hex, nullptr, 16));
+        const unsigned r = rgb >> 16, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
+        EXPECT_TRUE(r == ((r >> 3) << 3 | r >> 5) && g == ((g >> 2) << 2 | g >> 6) && b == ((b >> 3) << 3 | b >> 5))
+            << p.name << ": " << p.lines[i];
+        EXPECT_TRUE(seen.insert(rgb).second) << p.name << " has its colour twice: " << p.lines[i];
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Pictures, PictureForm, testing::ValuesIn(kPictures),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -191,6 +210,49 @@ TEST(PictureTransparency, EachDigitCellDrawsItsOwnPattern) {
         patterns.insert(pattern);
     }
     EXPECT_EQ(patterns.size(), 10u);
+}
+
+// Sizes of the see-through areas that the picture's border cannot reach: the letters'
+// counters, and any pinholes.
+std::vector<int> enclosedClearAreas(const Decoded& picture) {
+    const int w = picture.surface->w, h = picture.surface->h;
+    std::vector<int> area(static_cast<std::size_t>(w * h), -1);  // -1 not yet seen
+    std::vector<int> sizes;
+    for (int start = 0; start < w * h; ++start) {
+        if (area[start] != -1 || !picture.transparent(start % w, start / w)) continue;
+        int size = 0;
+        bool enclosed = true;
+        std::vector<int> stack{start};
+        area[start] = static_cast<int>(sizes.size());
+        while (!stack.empty()) {
+            const int at = stack.back();
+            stack.pop_back();
+            const int x = at % w, y = at / w;
+            ++size;
+            enclosed = enclosed && x > 0 && y > 0 && x < w - 1 && y < h - 1;
+            for (const auto& [nx, ny] : {std::pair{x + 1, y}, {x - 1, y}, {x, y + 1}, {x, y - 1}}) {
+                if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
+                const int next = ny * w + nx;
+                if (area[next] != -1 || !picture.transparent(nx, ny)) continue;
+                area[next] = area[start];
+                stack.push_back(next);
+            }
+        }
+        sizes.push_back(enclosed ? size : 0);
+    }
+    std::erase(sizes, 0);
+    return sizes;
+}
+
+TEST(PictureTransparency, BannerLettersHaveNoPinholes) {
+    constexpr int SmallestCounter = 9;  // a smaller see-through spot reads as a hole in the letter
+    for (const auto& [name, lines] : {std::pair{"TimeUpBanner", xpm::TimeUpBanner},
+                                      {"LevelDoneBanner", xpm::LevelDoneBanner},
+                                      {"GameFinishedBanner", xpm::GameFinishedBanner}}) {
+        const Decoded banner(lines);
+        ASSERT_NE(banner.surface, nullptr);
+        for (const int size : enclosedClearAreas(banner)) EXPECT_GE(size, SmallestCounter) << name;
+    }
 }
 
 bool isHighlightLetter(const SDL_Color& c) { return c.r >= c.g + 40 && c.r >= c.b + 40; }

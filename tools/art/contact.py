@@ -1,5 +1,5 @@
-"""The contact sheet: every picture as the game decodes it, enlarged where small, and
-mock frames of the menu and the board composed from them at their real positions."""
+"""The contact sheet: every picture as the 16-bit screen shows it, enlarged where small,
+and mock frames of the menu and the board composed from them at their real positions."""
 import numpy as np
 from PIL import Image, ImageDraw
 

@@ -7,6 +7,8 @@ sys.dont_write_bytecode = True
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import contact  # noqa: E402
+import measure  # noqa: E402
+import screen  # noqa: E402
 import screens  # noqa: E402
 import sprites  # noqa: E402
 import xpm  # noqa: E402
@@ -46,11 +48,18 @@ def pictures():
     }
 
 
+def as_on_screen(picture):
+    rgba = picture.rgba()
+    rgba[..., :3] = screen.to_screen(rgba[..., :3])
+    return rgba
+
+
 def main():
     made = pictures()
     write_sources(made)
     contact.write(os.path.join(ROOT, "docs", "contact_sheet.png"),
-                  {name: picture.rgba() for name, (picture, _) in made.items()})
+                  {name: as_on_screen(picture) for name, (picture, _) in made.items()})
+    measure.report()
 
 
 if __name__ == "__main__":

@@ -3,6 +3,7 @@ import numpy as np
 
 import raster
 import scene
+import screen
 import text
 import xpm
 
@@ -42,6 +43,8 @@ def title_picture():
     image = np.where(band[..., None], np.repeat(band_tone[..., None], 3, axis=2), image)
     image[band_top] = raster.rgb("#8C93A6")
     image[band_top + 1] = raster.rgb("#FFFFFF")
+    # The field in colours the screen shows exactly, so dithering leaves its lines clean.
+    image = screen.nearest_exact(image * 255.0) / 255.0
 
     blue = raster.rgb("#1F3FA8")
     credit_face = text.font(text.SERIF_ITALIC, 14)
@@ -75,6 +78,7 @@ def play_background():
 MENU_ENTRIES = ["Start Game", "Enter Password", "Credits", "Exit"]
 BOX_LEFT, BOX_TOP, BOX_W, BOX_H = 65, 90, 195, 30
 SHEET_H = 121
+HALO = 3.5                    # radius of the solid halo around the entries' letters
 LETTER_COLOURS = 32           # reserved for the highlight's red letters
 BACKGROUND_COLOURS = 255 - LETTER_COLOURS
 
@@ -114,12 +118,15 @@ def menu_pictures():
     image = _logo(scene.render(1.0))
     masks = _entry_masks()
     letters = np.max(masks, axis=0)
+    # A wide soft glow, and close around the letters a pale halo solid enough that the
+    # highlighted red letters read as well as the black ones.
     image = raster.over(image, raster.rgb("#E4EEFF"), _glow(letters, 1.5, 2.2, 1.7) * 0.92)
+    image = raster.over(image, raster.rgb("#FAFCFF"), _glow(letters, HALO, 1.8, 3.0))
     plain = raster.over(image, raster.rgb("#000000"), letters)
     red = np.zeros((H, W, 3))
     for mask in masks:
-        red += _glyph_gradient(mask, [(0.0, raster.rgb("#FF8A2A")), (0.45, raster.rgb("#F0301A")),
-                                      (1.0, raster.rgb("#7A0000"))]) * (mask > 0)[..., None]
+        red += _glyph_gradient(mask, [(0.0, raster.rgb("#FF7422")), (0.4, raster.rgb("#D8200E")),
+                                      (1.0, raster.rgb("#6A0000"))]) * (mask > 0)[..., None]
     highlighted = raster.over(image, red, letters)
 
     background = xpm.from_rgb(raster.to_bytes(plain), BACKGROUND_COLOURS + 1)
@@ -127,8 +134,18 @@ def menu_pictures():
     sheet_indices = background.indices[box].copy()
     is_letter = letters[box] >= 0.5
     letter_indices, letter_palette = xpm.quantize_rgb(raster.to_bytes(highlighted[box])[is_letter], LETTER_COLOURS)
-    sheet_indices[is_letter] = letter_indices + 1 + len(background.palette)
-    sheet = xpm.compact(xpm.Indexed(sheet_indices, background.palette + letter_palette))
+    # A letter colour that the background has already keeps the background's entry, so
+    # no two entries of the sheet look alike on the screen.
+    known = {c: k for k, c in enumerate(background.palette, 1)}
+    palette = list(background.palette)
+    remap = []
+    for c in letter_palette:
+        if c not in known:
+            palette.append(c)
+            known[c] = len(palette)
+        remap.append(known[c])
+    sheet_indices[is_letter] = np.array(remap, np.int32)[letter_indices]
+    sheet = xpm.compact(xpm.Indexed(sheet_indices, palette))
     return background, sheet
 
 
@@ -189,17 +206,47 @@ OUTLINE = raster.rgb("#1C0C04")
 
 def _lettering(size, lines, face_path, point, outline=1.5, stops=COPPER_TO_GOLD):
     """Metal letters with a dark outline; returns colour and coverage for a banner."""
-    width, height = size
     face = text.font(face_path, point)
+    return _metal([text.draw(size, line, face, centre=centre) for line, centre in lines], outline, stops)
+
+
+def _metal(masks, outline, stops):
+    height, width = masks[0].shape
     colour = np.zeros((height, width, 3))
     coverage = np.zeros((height, width))
-    for line, (cx, cy) in lines:
-        mask = text.draw(size, line, face, centre=(cx, cy))
+    for mask in masks:
         ring = raster.dilate(mask, outline)
-        metal = _glyph_gradient(mask, stops)
         colour = raster.over(colour, OUTLINE, ring)
-        colour = raster.over(colour, metal, mask)
+        colour = raster.over(colour, _glyph_gradient(mask, stops), mask)
         coverage = np.maximum(coverage, ring)
+    return _fill_pinholes(colour, coverage)
+
+
+PINHOLE = 9  # enclosed see-through areas smaller than this many pixels are filled
+
+
+def _fill_pinholes(colour, coverage):
+    """Closes the tiny see-through holes that small letters leave inside their outline
+    (a narrow counter of one or two pixels reads as a defect, not as a shape)."""
+    clear = coverage < 0.5
+    height, width = clear.shape
+    seen = np.zeros_like(clear)
+    for y0, x0 in zip(*np.nonzero(clear)):
+        if seen[y0, x0]:
+            continue
+        seen[y0, x0] = True
+        area, stack, enclosed = [], [(y0, x0)], True
+        while stack:
+            y, x = stack.pop()
+            area.append((y, x))
+            enclosed &= 0 < y < height - 1 and 0 < x < width - 1
+            for ny, nx in ((y + 1, x), (y - 1, x), (y, x + 1), (y, x - 1)):
+                if 0 <= ny < height and 0 <= nx < width and clear[ny, nx] and not seen[ny, nx]:
+                    seen[ny, nx] = True
+                    stack.append((ny, nx))
+        if enclosed and len(area) < PINHOLE:
+            for y, x in area:
+                colour[y, x], coverage[y, x] = OUTLINE, 1.0
     return colour, coverage
 
 
@@ -215,6 +262,9 @@ def level_done_banner():
     point = text.fitting_size("LEVEL", text.SANS_BOLD, 124, 26)
     colour, coverage = _lettering(size, [("LEVEL", (70, 19)), ("DONE", (70, 51))], text.SANS_BOLD, point, 1.8)
     return xpm.from_rgba(raster.rgba_bytes(colour, coverage))
+
+
+FINISHED_INK = (126, 22)  # the largest ink of a line inside the panel's frame
 
 
 def game_finished_banner():
@@ -238,8 +288,9 @@ def game_finished_banner():
                                                   (1, raster.rgb("#9A6414"))])
     colour = raster.over(fill, gold, np.clip(frame * 1.3, 0, 1))
     stops = [(0.0, raster.rgb("#FFD8A0")), (0.4, raster.rgb("#E8904C")), (1.0, raster.rgb("#94421A"))]
-    point = text.fitting_size("CONGRATULATIONS", text.SANS_BOLD, 124, 16)
-    letters, cover = _lettering(size, [("GAME FINISHED", (70, 25)), ("CONGRATULATIONS", (70, 46))],
-                                text.SANS_BOLD, point, 1.2, stops)
+    # Each line as tall as half the panel's inside allows, narrowed to fit its width.
+    masks = [text.draw_fitted(size, line, text.SANS_CONDENSED_BOLD, centre, FINISHED_INK)
+             for line, centre in [("GAME FINISHED", (70, 20)), ("CONGRATULATIONS", (70, 50))]]
+    letters, cover = _metal(masks, 1.2, stops)
     colour = raster.over(colour, letters, cover)
     return xpm.from_rgba(raster.rgba_bytes(colour, inside))

@@ -80,18 +80,43 @@ def wall_tile(cut):
 
 # ---- Balls ------------------------------------------------------------------------
 
+# Base and shadow of each ball, and the mark that tells it apart from the others
+# without its colour. The four colours differ in lightness as well as in hue, so eyes
+# that confuse red with green or blue with purple still see them apart.
 BALL_COLOURS = {
-    5: ("#E0262B", "#5A0508"),   # red
-    6: ("#3F86FF", "#06185A"),   # blue
-    7: ("#2DBE3A", "#063D0C"),   # green
-    8: ("#A23BD6", "#32084F"),   # purple
+    5: ("#FF1919", "#8C0000"),   # red, the darkest
+    6: ("#80CCFF", "#1C5F8C"),   # blue, light as a summer sky
+    7: ("#B2ED77", "#4E821A"),   # green, the lightest
+    8: ("#D04CFF", "#6A008C"),   # purple
     9: ("#9A9DA6", "#34363C"),   # grey, marked for vanishing
     10: ("#E4E6EC", "#8A8D96"),  # pale, shrunk
 }
+BALL_MARKS = {5: "ring", 6: "bar", 7: "plus", 8: "triangle"}
 
 
-def ball(base_hex, shadow_hex, radius_x=7.0, radius_y=7.0, cx=8.0, cy=8.0):
-    """A glossy sphere lit from the top left, with a specular spot and a dark rim."""
+def _mark(name, u, v):
+    """Coverage of a ball's mark, in ball units (the ball's radius is 1), below and right
+    of the specular spot so the two do not merge."""
+    mu, mv = (u - 0.14) / 0.85, (v - 0.2) / 0.85
+
+    def edge(d):  # inside where d > 0, about one pixel soft
+        return np.clip(d * 14, 0, 1)
+
+    if name == "ring":
+        return edge(0.15 - np.abs(np.hypot(mu, mv) - 0.36))
+    if name == "bar":
+        return edge(0.17 - np.abs(mv)) * edge(0.56 - np.abs(mu))
+    if name == "plus":
+        return np.maximum(edge(0.14 - np.abs(mu)) * edge(0.52 - np.abs(mv)),
+                          edge(0.14 - np.abs(mv)) * edge(0.52 - np.abs(mu)))
+    if name == "triangle":  # pointing up
+        return edge(-np.max([mv - 0.34, -0.866 * mu - 0.5 * mv - 0.2, 0.866 * mu - 0.5 * mv - 0.2], axis=0))
+    return np.zeros_like(u)
+
+
+def ball(base_hex, shadow_hex, radius_x=7.0, radius_y=7.0, cx=8.0, cy=8.0, mark=None):
+    """A glossy sphere lit from the top left, with a specular spot and a dark rim, and
+    optionally a pale mark painted on its face."""
     x, y = raster.sample_grid(TILE, TILE, SS)
     u, v = (x - cx) / radius_x, (y - cy) / radius_y
     r2 = u * u + v * v
@@ -101,6 +126,11 @@ def ball(base_hex, shadow_hex, radius_x=7.0, radius_y=7.0, cx=8.0, cy=8.0):
     light /= np.linalg.norm(light)
     diffuse = np.clip(u * light[0] + v * light[1] + z * light[2], 0, 1)
     base, shadow = raster.rgb(base_hex), raster.rgb(shadow_hex)
+    if mark:
+        # Painted on, so it takes the same light as the ball.
+        paint = _mark(mark, u, v)[..., None] * MARK_LIGHTEN
+        base = base + (1 - base) * paint
+        shadow = shadow + (base - shadow) * paint
     colour = shadow + (base - shadow) * (diffuse[..., None] ** 0.8)
     # Reflected light from below keeps the dark side round.
     bounce = np.clip(v * 0.9 - 0.2, 0, 1) * (1 - r2 ** 4)
@@ -114,6 +144,9 @@ def ball(base_hex, shadow_hex, radius_x=7.0, radius_y=7.0, cx=8.0, cy=8.0):
     return _finish(np.clip(colour, 0, 1), coverage)
 
 
+MARK_LIGHTEN = 0.6  # how far a mark goes from the ball's colour towards white
+
+
 def tile_sheet():
     colour = np.zeros((TILE, TILE * 14, 3))
     alpha = np.zeros((TILE, TILE * 14))
@@ -121,7 +154,7 @@ def tile_sheet():
         c, a = wall_tile(cut)
         colour[:, n * TILE:(n + 1) * TILE], alpha[:, n * TILE:(n + 1) * TILE] = c, a
     for n, (base, shadow) in BALL_COLOURS.items():
-        c, a = ball(base, shadow) if n < 10 else ball(base, shadow, 4.5, 5.0, 8.5, 8.0)
+        c, a = ball(base, shadow, mark=BALL_MARKS.get(n)) if n < 10 else ball(base, shadow, 4.5, 5.0, 8.5, 8.0)
         colour[:, n * TILE:(n + 1) * TILE], alpha[:, n * TILE:(n + 1) * TILE] = c, a
     return raster.rgba_bytes(colour, alpha)
 
@@ -148,20 +181,27 @@ def _robot(forward):
     v = dx * fx + dy * fy             # along the heading, positive ahead
     u = dx * -fy + dy * fx            # across the heading
     ru, rv = 6.5, 7.5
-    body = np.hypot(u / ru, v / rv)
+    # Narrower towards the front, like an egg, so the heading shows in the outline.
+    taper = 1.0 - 0.3 * np.clip(v / rv, 0, 1) ** 1.5
+    body = np.hypot(u / (ru * taper), v / rv)
     coverage = _smooth_inside((body - 1.0) * ru)
     # Brushed metal lit from the top left of the screen, darker towards the rim.
     shade = np.clip(0.62 - 0.07 * dx - 0.07 * dy, 0, 1)
     metal = raster.rgb("#7E889A") + (raster.rgb("#F6F8FC") - raster.rgb("#7E889A")) * shade[..., None]
     colour = raster.over(metal, raster.rgb("#3C4452"), np.clip((body - 0.84) / 0.16, 0, 1) ** 1.5 * 0.9)
     # The two dark sections, each with a thin dark edge and a faint blue sheen.
-    bay = _rounded_box(u, v, 4.1, -5.4, 0.9, 2.2)
-    cab = _rounded_box(u, v, 2.5, 2.9, 5.2, 1.1)
+    bay = _rounded_box(u, v, 4.1, -5.6, 0.4, 2.2)
+    cab = _rounded_box(u, v, 2.6, 1.9, 4.1, 1.0)
     sheen = np.clip(0.55 - 0.09 * dx - 0.09 * dy, 0, 1)[..., None]
     glass = raster.rgb("#0E1422") + (raster.rgb("#3E5684") - raster.rgb("#0E1422")) * sheen
     for section in (bay, cab):
         colour = np.where((section < 0.5)[..., None], raster.rgb("#262C38"), colour)
         colour = np.where((section < 0)[..., None], glass, colour)
+    # Two amber headlights at the nose, either side of the cab.
+    for side in (-1, 1):
+        lamp = np.hypot(u - side * 1.9, v - 5.6)
+        colour = np.where((lamp < 1.1)[..., None], raster.rgb("#FFB020"), colour)
+        colour = np.where((lamp < 0.6)[..., None], raster.rgb("#FFF4C0"), colour)
     return _finish(colour, coverage)
 
 

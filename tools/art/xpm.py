@@ -4,6 +4,8 @@ import string
 import numpy as np
 from PIL import Image
 
+import screen
+
 # Keys of two characters avoid blanks (reserved for "None"), quotes, backslashes
 # and '?' (no trigraph look-alikes); keys of one character add punctuation.
 KEY_CHARS_2 = string.ascii_letters + string.digits + ".#+@$%&*=-;:,<>"
@@ -73,35 +75,76 @@ def cpp_source(c_name, picture, chars_per_pixel=2):
             "}  // namespace kulibrix::xpm\n")
 
 
-def quantize_rgb(rgb, colours):
-    """Maps an (N, 3) array of colours to at most `colours` palette entries.
+def _nearest(rgb, palette):
+    """Index of the nearest palette colour for each of (N, 3) colours."""
+    rgb = np.asarray(rgb, np.int32)
+    pal = np.asarray(palette, np.int32)
+    out = np.empty(len(rgb), np.int32)
+    for start in range(0, len(rgb), 4096):
+        part = rgb[start:start + 4096, None, :] - pal[None, :, :]
+        out[start:start + 4096] = np.argmin((part * part).sum(axis=2), axis=1)
+    return out
 
-    Returns (indices into the palette, palette). Exact when few enough colours."""
-    rgb = np.asarray(rgb, np.uint8).reshape(-1, 3)
-    if len(rgb) == 0:
-        return np.zeros(0, np.int32), []
-    unique, inverse = np.unique(rgb, axis=0, return_inverse=True)
-    if len(unique) <= colours:
-        return inverse.reshape(-1).astype(np.int32), [tuple(c) for c in unique]
-    strip = Image.fromarray(rgb.reshape(1, -1, 3), "RGB")
+
+def _median_cut(rgb, colours):
+    strip = Image.fromarray(np.ascontiguousarray(rgb.reshape(1, -1, 3)), "RGB")
     quantised = strip.quantize(colors=colours, method=Image.Quantize.MEDIANCUT,
                                kmeans=2, dither=Image.Dither.NONE)
     flat = quantised.getpalette()[: 3 * colours]
-    palette = [tuple(flat[i:i + 3]) for i in range(0, len(flat), 3)]
-    return np.asarray(quantised, np.int32).reshape(-1), palette
+    return np.array(flat, np.uint8).reshape(-1, 3)
 
 
-def from_rgba(rgba, colours=256):
-    """Hard transparency: alpha below half is "None", the rest is quantised opaque."""
+def _dither(image, palette):
+    """Floyd-Steinberg error diffusion of an (H, W, 3) image onto the palette."""
+    count = len(palette)
+    padded = np.concatenate([palette, np.repeat(palette[:1], 256 - count, axis=0)])
+    target = Image.new("P", (1, 1))
+    target.putpalette(padded.reshape(-1).tolist())
+    source = Image.fromarray(np.ascontiguousarray(image), "RGB")
+    indices = np.asarray(source.quantize(palette=target, dither=Image.Dither.FLOYDSTEINBERG), np.int32)
+    return np.where(indices >= count, 0, indices)
+
+
+def quantize_rgb(rgb, colours, dither=False):
+    """Maps colours to at most `colours` palette entries, each a colour the 16-bit
+    screen shows exactly, no two alike there.
+
+    `rgb` is (N, 3), or (H, W, 3) when `dither` spreads the error over the picture so
+    that gradients show no steps. Returns (indices into the palette, palette)."""
+    rgb = np.asarray(rgb, np.uint8)
+    shape = rgb.shape[:-1]
+    flat = rgb.reshape(-1, 3)
+    if len(flat) == 0:
+        return np.zeros(0, np.int32), []
+    palette, inverse = np.unique(screen.nearest_exact(flat), axis=0, return_inverse=True)
+    indices = inverse.reshape(shape).astype(np.int32)
+    if len(palette) > colours:
+        palette = np.unique(screen.nearest_exact(_median_cut(flat, colours)), axis=0)
+        indices = _nearest(flat, palette).reshape(shape)
+    if dither:
+        indices = _dither(rgb, palette)
+    return indices, [tuple(c) for c in palette]
+
+
+def from_rgba(rgba, colours=256, dither=False):
+    """Hard transparency: alpha below half is "None", the rest is quantised opaque.
+
+    Dithering spreads the error over the opaque part only when the picture has no
+    transparent pixels."""
     rgba = np.asarray(rgba, np.uint8)
     opaque = rgba[..., 3] >= 128
     indices = np.zeros(rgba.shape[:2], np.int32)
-    inner, palette = quantize_rgb(rgba[..., :3][opaque], colours - 1)
-    indices[opaque] = inner + 1
+    if dither and opaque.all():
+        inner, palette = quantize_rgb(rgba[..., :3], colours - 1, dither=True)
+        indices = inner + 1
+    else:
+        inner, palette = quantize_rgb(rgba[..., :3][opaque], colours - 1)
+        indices[opaque] = inner + 1
     return compact(Indexed(indices, palette))
 
 
-def from_rgb(rgb, colours=256):
+def from_rgb(rgb, colours=256, dither=True):
+    """A full-screen picture: every pixel opaque, gradients dithered."""
     rgb = np.asarray(rgb, np.uint8)
     alpha = np.full(rgb.shape[:2] + (1,), 255, np.uint8)
-    return from_rgba(np.concatenate([rgb, alpha], axis=2), colours)
+    return from_rgba(np.concatenate([rgb, alpha], axis=2), colours, dither)

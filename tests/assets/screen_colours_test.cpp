@@ -1,0 +1,299 @@
+// The pictures as the 16-bit screen shows them: the four balls stay apart for normal
+// eyes and for each kind of dichromat, they stand out from the board, the highlighted
+// menu entry reads, and the full-screen pictures keep their palette's colours apart.
+//
+// Dichromacy is simulated with the matrices of Machado, Oliveira and Fernandes (2009)
+// at severity 1 in linear sRGB; distances are CIEDE2000 between mean colours; contrast
+// is the ratio of relative luminances (WCAG).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numbers>
+#include <set>
+#include <vector>
+
+#include "assets/picture.h"
+#include "assets/pictures.h"
+#include "game_fixture.h"
+
+namespace kulibrix {
+namespace {
+
+using testing_support::GameTest;
+using testing_support::surfacePixel;
+
+// ---- Colour arithmetic
+
+using Linear = std::array<double, 3>;
+using Matrix = std::array<Linear, 3>;
+
+struct Lab {
+    double L, a, b;
+};
+
+double linearChannel(int c) {
+    const double v = c / 255.0;
+    return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+}
+
+Linear times(const Matrix& m, const Linear& c) {
+    Linear out{};
+    for (int i = 0; i < 3; ++i) out[i] = m[i][0] * c[0] + m[i][1] * c[1] + m[i][2] * c[2];
+    return out;
+}
+
+constexpr Matrix LinearToXyz{{{0.4124564, 0.3575761, 0.1804375},
+                              {0.2126729, 0.7151522, 0.0721750},
+                              {0.0193339, 0.1191920, 0.9503041}}};
+
+double luminance(const Linear& c) { return times(LinearToXyz, c)[1]; }
+
+double contrast(const Linear& one, const Linear& other) {
+    const double a = luminance(one) + 0.05;
+    const double b = luminance(other) + 0.05;
+    return a > b ? a / b : b / a;
+}
+
+Lab labOf(const Linear& c) {
+    const Linear xyz = times(LinearToXyz, c);
+    const Linear white{0.95047, 1.0, 1.08883};
+    Linear f{};
+    for (int i = 0; i < 3; ++i) {
+        const double t = xyz[i] / white[i];
+        f[i] = t > 216.0 / 24389.0 ? std::cbrt(t) : t * 24389.0 / 27.0 / 116.0 + 16.0 / 116.0;
+    }
+    return {116 * f[1] - 16, 500 * (f[0] - f[1]), 200 * (f[1] - f[2])};
+}
+
+double radians(double degrees) { return degrees * std::numbers::pi / 180; }
+
+double hueDegrees(double b, double a) {
+    if (a == 0 && b == 0) return 0;
+    const double h = std::atan2(b, a) * 180 / std::numbers::pi;
+    return h < 0 ? h + 360 : h;
+}
+
+double ciede2000(const Lab& one, const Lab& two) {
+    const double pow25 = std::pow(25.0, 7);
+    const double cMean = (std::hypot(one.a, one.b) + std::hypot(two.a, two.b)) / 2;
+    const double g = 0.5 * (1 - std::sqrt(std::pow(cMean, 7) / (std::pow(cMean, 7) + pow25)));
+    const double a1 = one.a * (1 + g), a2 = two.a * (1 + g);
+    const double c1 = std::hypot(a1, one.b), c2 = std::hypot(a2, two.b);
+    const double h1 = hueDegrees(one.b, a1), h2 = hueDegrees(two.b, a2);
+    const bool bothChromatic = c1 * c2 != 0;
+
+    double dh = h2 - h1;
+    if (dh > 180) dh -= 360;
+    if (dh < -180) dh += 360;
+    if (!bothChromatic) dh = 0;
+    const double dL = two.L - one.L, dC = c2 - c1;
+    const double dH = 2 * std::sqrt(c1 * c2) * std::sin(radians(dh) / 2);
+
+    const double lMean = (one.L + two.L) / 2, cpMean = (c1 + c2) / 2;
+    double hMean = h1 + h2;
+    if (bothChromatic) hMean = std::abs(h1 - h2) <= 180 ? hMean / 2 : (hMean < 360 ? hMean + 360 : hMean - 360) / 2;
+    const double t = 1 - 0.17 * std::cos(radians(hMean - 30)) + 0.24 * std::cos(radians(2 * hMean)) +
+                     0.32 * std::cos(radians(3 * hMean + 6)) - 0.20 * std::cos(radians(4 * hMean - 63));
+    const double sl = 1 + 0.015 * (lMean - 50) * (lMean - 50) / std::sqrt(20 + (lMean - 50) * (lMean - 50));
+    const double sc = 1 + 0.045 * cpMean;
+    const double sh = 1 + 0.015 * cpMean * t;
+    const double rt = -2 * std::sqrt(std::pow(cpMean, 7) / (std::pow(cpMean, 7) + pow25)) *
+                      std::sin(radians(60 * std::exp(-std::pow((hMean - 275) / 25, 2))));
+    return std::sqrt(std::pow(dL / sl, 2) + std::pow(dC / sc, 2) + std::pow(dH / sh, 2) +
+                     rt * (dC / sc) * (dH / sh));
+}
+
+TEST(ColourDistance, Ciede2000MatchesPublishedPairs) {
+    // From the CIEDE2000 test data of Sharma, Wu and Dalal (2005): a blue pair, a pair
+    // across the hue wrap, a grey against a colour, and a dark pair.
+    struct Pair {
+        Lab one, two;
+        double distance;
+    };
+    const Pair pairs[] = {
+        {{50, 2.6772, -79.7751}, {50, 0, -82.7485}, 2.0425},
+        {{50, 2.49, -0.001}, {50, -2.49, 0.0011}, 7.2195},
+        {{50, 0, 0}, {50, -1, 2}, 2.3669},
+        {{2.0776, 0.0795, -1.1350}, {0.9033, -0.0636, -0.5514}, 0.9082},
+        {{50, 2.5, 0}, {73, 25, -18}, 27.1492},
+    };
+    for (const Pair& p : pairs) EXPECT_NEAR(ciede2000(p.one, p.two), p.distance, 5e-4);
+}
+
+// ---- The eyes
+
+struct Eyes {
+    const char* name;
+    Matrix simulation;
+    double leastBallDistance;
+};
+
+constexpr Eyes AllEyes[] = {
+    {"normal vision", {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}, 30},
+    {"protanopia",
+     {{{0.152286, 1.052583, -0.204868}, {0.114503, 0.786281, 0.099216}, {-0.003882, -0.048116, 1.051998}}},
+     12},
+    {"deuteranopia",
+     {{{0.367322, 0.860646, -0.227968}, {0.280085, 0.672501, 0.047413}, {-0.011820, 0.042940, 0.968881}}},
+     12},
+    {"tritanopia",
+     {{{1.255528, -0.076749, -0.178779}, {-0.078411, 0.930809, 0.147602}, {0.004733, 0.691367, 0.303900}}},
+     8},
+};
+
+double distanceSeenBy(const Eyes& eyes, const Linear& one, const Linear& other) {
+    auto seen = [&](const Linear& c) {
+        Linear s = times(eyes.simulation, c);
+        for (double& v : s) v = std::clamp(v, 0.0, 1.0);
+        return labOf(s);
+    };
+    return ciede2000(seen(one), seen(other));
+}
+
+// ---- The pictures on the screen
+
+constexpr int T = 16;
+constexpr int FirstBall = 5;
+constexpr const char* BallNames[] = {"red", "blue", "green", "purple"};
+
+class PicturesOnScreen : public GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        ASSERT_EQ(screen->format->BitsPerPixel, 16);
+    }
+
+    // Blits a part of a picture to the screen's top-left corner as the game draws it,
+    // and gives the screen's colours where the picture is opaque, in linear light.
+    std::vector<Linear> shown(const char* const* lines, SDL_Rect part) {
+        std::vector<Linear> colours;
+        SDL_Surface* picture = makePicture(lines);
+        if (picture == nullptr) {
+            ADD_FAILURE() << "the picture cannot be made";
+            return colours;
+        }
+        paintScreen();
+        SDL_Rect where{0, 0, 0, 0};
+        EXPECT_EQ(SDL_BlitSurface(picture, &part, screen, &where), 0);
+        const Uint8* indices = static_cast<const Uint8*>(picture->pixels);
+        for (int y = 0; y < part.h; ++y) {
+            for (int x = 0; x < part.w; ++x) {
+                if (indices[(part.y + y) * picture->pitch + part.x + x] == 0) continue;
+                const Uint32 rgb = surfacePixel(screen, x, y);
+                colours.push_back(
+                    {linearChannel(rgb >> 16), linearChannel((rgb >> 8) & 0xFF), linearChannel(rgb & 0xFF)});
+            }
+        }
+        freePicture(picture);
+        return colours;
+    }
+
+    static Linear mean(const std::vector<Linear>& colours) {
+        Linear sum{};
+        for (const Linear& c : colours)
+            for (int i = 0; i < 3; ++i) sum[i] += c[i];
+        for (double& v : sum) v /= colours.empty() ? 1 : static_cast<double>(colours.size());
+        return sum;
+    }
+
+    Linear tileMean(int first, int count) {
+        const SDL_Rect tiles{static_cast<Sint16>(first * T), 0, static_cast<Uint16>(count * T), T};
+        return mean(shown(xpm::TileSheet, tiles));
+    }
+
+    std::array<Linear, 4> ballMeans() {
+        std::array<Linear, 4> balls{};
+        for (int n = 0; n < 4; ++n) balls[n] = tileMean(FirstBall + n, 1);
+        return balls;
+    }
+
+    Linear boardMean() { return mean(shown(xpm::PlayBackground, SDL_Rect{0, 0, 320, 240})); }
+};
+
+TEST_F(PicturesOnScreen, FourBallsStayApartForEveryEye) {
+    const auto balls = ballMeans();
+    for (const Eyes& eyes : AllEyes) {
+        for (int a = 0; a < 4; ++a) {
+            for (int b = a + 1; b < 4; ++b) {
+                EXPECT_GE(distanceSeenBy(eyes, balls[a], balls[b]), eyes.leastBallDistance)
+                    << BallNames[a] << " and " << BallNames[b] << " with " << eyes.name;
+            }
+        }
+    }
+}
+
+TEST_F(PicturesOnScreen, BlueBallStandsApartFromTheWalls) {
+    const Linear walls = tileMean(0, 5);
+    EXPECT_GE(distanceSeenBy(AllEyes[0], ballMeans()[1], walls), 15);
+}
+
+TEST_F(PicturesOnScreen, EachBallStandsOutFromTheBoard) {
+    const Linear board = boardMean();
+    const auto balls = ballMeans();
+    for (int n = 0; n < 4; ++n) EXPECT_GE(contrast(balls[n], board), 3.0) << BallNames[n];
+}
+
+TEST_F(PicturesOnScreen, FullScreenPicturesKeepTheirColoursApart) {
+    struct Scene {
+        const char* name;
+        const char* const* lines;
+    };
+    const Scene scenes[] = {{"PlayBackground", xpm::PlayBackground},
+                            {"MenuBackground", xpm::MenuBackground},
+                            {"CreditsPicture", xpm::CreditsPicture},
+                            {"TitlePicture", xpm::TitlePicture}};
+    for (const Scene& s : scenes) {
+        SDL_Surface* picture = makePicture(s.lines);
+        ASSERT_NE(picture, nullptr) << s.name;
+        std::set<int> entries;
+        for (int y = 0; y < picture->h; ++y)
+            for (int x = 0; x < picture->w; ++x)
+                entries.insert(static_cast<const Uint8*>(picture->pixels)[y * picture->pitch + x]);
+        freePicture(picture);
+        std::set<std::array<double, 3>> onScreen;
+        for (const Linear& c : shown(s.lines, SDL_Rect{0, 0, 320, 240})) onScreen.insert(c);
+        EXPECT_GE(onScreen.size(), 0.9 * static_cast<double>(entries.size()))
+            << s.name << ": " << entries.size() << " palette colours, " << onScreen.size() << " on the screen";
+    }
+}
+
+// The letters are the pixels that the highlight changes; their glow is measured two and
+// three pixels away, past the letters' own soft edge.
+TEST_F(PicturesOnScreen, HighlightedMenuEntryReadsAgainstItsGlow) {
+    constexpr int W = 195, H = 30;
+    for (int entry = 0; entry < 4; ++entry) {
+        const SDL_Rect row{65, static_cast<Sint16>(90 + H * entry), W, H};
+        const SDL_Rect sheetRow{0, static_cast<Sint16>(H * entry), W, H};
+        // Every pixel of both is opaque, so the lists run in the same pixel order.
+        const std::vector<Linear> plain = shown(xpm::MenuBackground, row);
+        const std::vector<Linear> lit = shown(xpm::MenuHighlightSheet, sheetRow);
+        ASSERT_EQ(plain.size(), static_cast<std::size_t>(W * H));
+        ASSERT_EQ(lit.size(), plain.size());
+
+        auto isLetter = [&](int x, int y) {
+            return x >= 0 && x < W && y >= 0 && y < H && plain[y * W + x] != lit[y * W + x];
+        };
+        auto nearestLetter = [&](int x, int y) {  // in pixels, counting diagonal steps as one
+            for (int d = 0; d <= 3; ++d)
+                for (int dy = -d; dy <= d; ++dy)
+                    for (int dx = -d; dx <= d; ++dx)
+                        if (isLetter(x + dx, y + dy)) return d;
+            return 4;
+        };
+        std::vector<Linear> letters, glow;
+        for (int y = 0; y < H; ++y) {
+            for (int x = 0; x < W; ++x) {
+                const int d = nearestLetter(x, y);
+                if (d == 0) letters.push_back(lit[y * W + x]);
+                if (d == 2 || d == 3) glow.push_back(lit[y * W + x]);
+            }
+        }
+        ASSERT_GT(letters.size(), 50u) << "entry " << entry << " shows no highlight";
+        EXPECT_GE(contrast(mean(letters), mean(glow)), 4.5) << "entry " << entry;
+    }
+}
+
+}  // namespace
+}  // namespace kulibrix
