@@ -17,6 +17,7 @@ constexpr int MixerNotOpen = -1;
 
 int mixerDevice = MixerNotOpen;
 bool mixerOpened = false;
+bool mixerVolumeRead = false;  // a word that was never read must not be written back
 
 }  // namespace
 
@@ -49,16 +50,21 @@ void initMasterVolume() {
         mixerDevice = oss::openMixer();
         mixerOpened = true;
     }
-    oss::readMasterVolume(mixerDevice, &savedMixerVolume);
+    mixerVolumeRead = oss::readMasterVolume(mixerDevice, &savedMixerVolume) == 0;
     loadSettings();
     applyMasterVolume(MasterVolume);
 }
 
-void shutdownMasterVolume() {
-    oss::writeMasterVolume(mixerDevice, &savedMixerVolume);
+void restoreMixerVolume() {
+    if (mixerVolumeRead) oss::writeMasterVolume(mixerDevice, &savedMixerVolume);
+    mixerVolumeRead = false;
     if (mixerDevice != MixerNotOpen) oss::closeMixer(mixerDevice);
     mixerDevice = MixerNotOpen;
     mixerOpened = false;
+}
+
+void shutdownMasterVolume() {
+    restoreMixerVolume();
     saveSettings();
 }
 

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "fake_oss_mixer.h"
 #include "persist/master_volume.h"
@@ -72,6 +73,15 @@ TEST_F(MasterVolumeTest, FirstRunAppliesSeventyAndPutsTheMixerBackAtExit) {
     shutdownMasterVolume();
     EXPECT_EQ(fake_mixer::mixer.deviceVolume, bothChannels(33));
     EXPECT_EQ(fake_mixer::mixer.opens, 1);
+    EXPECT_EQ(fake_mixer::mixer.closes, 1);
+    EXPECT_EQ(readFile("config"), "\x46");
+}
+
+TEST_F(MasterVolumeTest, AMixerWhoseVolumeCannotBeReadIsNotGivenOneAtExit) {
+    fake_mixer::mixer.readsFail = true;
+    initMasterVolume();
+    shutdownMasterVolume();
+    EXPECT_EQ(fake_mixer::mixer.writes, std::vector<std::int32_t>{bothChannels(70)}) << "only the game's own level";
     EXPECT_EQ(fake_mixer::mixer.closes, 1);
     EXPECT_EQ(readFile("config"), "\x46");
 }
