@@ -1,8 +1,12 @@
 #include "persist/master_volume.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 
+#include "persist/durable_write.h"
 #include "persist/oss_mixer.h"
 
 namespace kulibrix {
@@ -33,10 +37,10 @@ void loadSettings() {
 }
 
 void saveSettings() {
-    std::FILE* file = std::fopen(SettingsFile, "wb");
-    if (file == nullptr) return;
-    (void)std::fwrite(&MasterVolume, 1, 1, file);
-    std::fclose(file);
+    // A settings file the player made read-only keeps its level, as it always did.
+    if (access(SettingsFile, W_OK) != 0 && errno != ENOENT) return;
+    // A failed save leaves the old file; nothing is reported.
+    (void)replaceWithByte(SettingsFile, MasterVolume);
 }
 
 void applyMasterVolume(int level) {

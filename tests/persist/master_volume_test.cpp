@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "fake_disk.h"
 #include "fake_oss_mixer.h"
 #include "persist/master_volume.h"
 #include "temp_dir.h"
@@ -21,6 +22,7 @@ constexpr std::int32_t bothChannels(int level) { return level | level << 8; }
 class MasterVolumeTest : public ::testing::Test {
 protected:
     void SetUp() override { fake_mixer::reset(); }
+    void TearDown() override { fake_disk::restore(); }
     ScopedWorkingDirectory workingDirectory{false};
 };
 
@@ -129,6 +131,43 @@ TEST_F(MasterVolumeTest, WithoutAMixerDeviceTheKeysStillChangeAndSaveTheLevel) {
     EXPECT_EQ(fake_mixer::mixer.closes, 0);
     EXPECT_EQ(readFile("config"), "\x42");
 }
+
+// ---- Saving: "config" holds the old byte until the new one is in place
+
+using fake_disk::Call;
+
+TEST_F(MasterVolumeTest, ASaveKeepsTheOldByteUntilTheSyncedNewFileIsRenamedOverIt) {
+    writeFile("config", "\x20");
+    fake_disk::install();
+    fake_disk::disk.watched = "config";
+    initMasterVolume();
+    raiseMasterVolume();
+    shutdownMasterVolume();
+
+    EXPECT_EQ(fake_disk::disk.calls, (std::vector{Call::Sync, Call::Rename}));
+    EXPECT_EQ(fake_disk::disk.files, (std::vector<std::string>{"config.new", "config"}));
+    EXPECT_EQ(fake_disk::disk.watchedAtCall, (std::vector<std::string>{"\x20", "\x20"}))
+        << "a kill before either step leaves the old byte";
+    EXPECT_EQ(readFile("config"), "\x22");
+    EXPECT_FALSE(std::filesystem::exists("config.new"));
+}
+
+class FailedSave : public MasterVolumeTest, public ::testing::WithParamInterface<Call> {};
+
+TEST_P(FailedSave, LeavesTheOldByteAndNoTemporaryFile) {
+    writeFile("config", "\x20");
+    fake_disk::install();
+    fake_disk::disk.failing = GetParam();
+    initMasterVolume();
+    raiseMasterVolume();
+    shutdownMasterVolume();
+
+    EXPECT_EQ(readFile("config"), "\x20");
+    EXPECT_FALSE(std::filesystem::exists("config.new"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, FailedSave, ::testing::Values(Call::Sync, Call::Rename),
+                         [](const auto& info) { return std::string(fake_disk::nameOf(info.param)); });
 
 }  // namespace
 }  // namespace kulibrix
