@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "persist/durable_write.h"
 #include "play/level_record.h"
 
 namespace kulibrix {
@@ -41,8 +42,12 @@ void writeProgress(int levelIndex) {
     if (progressStream == nullptr) return;
     const int next = levelIndex + 1 < LevelCount ? levelIndex + 1 : 0;
     std::fseek(progressStream, 0, SEEK_SET);
-    std::putc(next, progressStream);
-    std::fflush(progressStream);
+    // Synced, so that the completed level survives a power cut; the game runs on
+    // without it, but says so.
+    if (std::putc(next, progressStream) == EOF || !syncStream(progressStream)) {
+        std::fprintf(stderr, "Kulibrix: cannot store the progress in %s: %s\n", ProgressFile,
+                     std::strerror(errno));
+    }
 }
 
 void closeProgressFile() {

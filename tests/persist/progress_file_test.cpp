@@ -6,7 +6,9 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "fake_disk.h"
 #include "persist/progress_file.h"
 #include "temp_dir.h"
 
@@ -21,7 +23,10 @@ constexpr const char* ProgressPath = "data/password.ini";
 
 class ProgressFileTest : public ::testing::Test {
 protected:
-    void TearDown() override { closeProgressFile(); }
+    void TearDown() override {
+        closeProgressFile();
+        fake_disk::restore();
+    }
     ScopedWorkingDirectory workingDirectory;
 };
 
@@ -75,6 +80,50 @@ TEST_F(ProgressFileTest, AByteWrittenBeforeShutdownIsInTheFileAfterIt) {
     closeProgressFile();
     EXPECT_EQ(readFile(ProgressPath), "\x15");
 }
+
+TEST_F(ProgressFileTest, ACompletedLevelIsSyncedToTheDiskOnceItsByteIsInTheFile) {
+    writeFile(ProgressPath, "\x03");
+    openProgressFile();
+    fake_disk::install();
+    fake_disk::disk.watched = ProgressPath;
+    writeProgress(5);
+
+    EXPECT_EQ(fake_disk::disk.calls, std::vector{fake_disk::Call::Sync});
+    EXPECT_EQ(fake_disk::disk.files, std::vector<std::string>{"password.ini"});
+    EXPECT_EQ(fake_disk::disk.watchedAtCall, std::vector<std::string>{"\x06"}) << "flushed before the sync";
+}
+
+struct FailedStore {
+    const char* name;
+    bool deviceFull;  // the file is the full device, so the flush fails; otherwise the sync fails
+    const char* reason;
+    friend void PrintTo(const FailedStore& c, std::ostream* out) { *out << c.name; }
+};
+
+class FailedStoreTest : public ProgressFileTest, public ::testing::WithParamInterface<FailedStore> {};
+
+TEST_P(FailedStoreTest, IsNamedInOneLineAndTheGameRunsOn) {
+    if (GetParam().deviceFull) {
+        std::filesystem::create_symlink("/dev/full", ProgressPath);
+    } else {
+        writeFile(ProgressPath, "\x03");
+    }
+    openProgressFile();
+    fake_disk::install();
+    fake_disk::disk.failing = fake_disk::Call::Sync;
+
+    ::testing::internal::CaptureStderr();
+    writeProgress(5);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("data/password.ini"), std::string::npos) << said;
+    EXPECT_NE(said.find(GetParam().reason), std::string::npos) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, FailedStoreTest,
+                         ::testing::Values(FailedStore{"FlushOnAFullDevice", true, "No space left on device"},
+                                           FailedStore{"Sync", false, "Input/output error"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ProgressFileTest, AFileThatCannotBeOpenedLeavesTheGameRunningWithoutProgress) {
     std::filesystem::remove("data");
