@@ -21,14 +21,13 @@ void openProgressFile() {
     progressStream = std::fopen(ProgressFile, "r+");
     if (progressStream != nullptr) return;
 
-    progressStream = std::fopen(ProgressFile, "w+");
+    // Only a missing file is created, and whole: a kill or a full disk at the first
+    // start must not leave an empty file, which would stay "nothing stored" for good.
+    if (errno == ENOENT && replaceWithByte(ProgressFile, 0)) progressStream = std::fopen(ProgressFile, "r+");
     if (progressStream == nullptr) {
         std::fprintf(stderr, "Kulibrix: cannot open or create %s: %s\n", ProgressFile,
                      std::strerror(errno));
-        return;
     }
-    std::putc(0, progressStream);
-    std::fflush(progressStream);
 }
 
 int readProgress() {

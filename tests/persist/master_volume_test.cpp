@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -146,7 +147,7 @@ TEST_F(MasterVolumeTest, ASaveKeepsTheOldByteUntilTheSyncedNewFileIsRenamedOverI
 
     EXPECT_EQ(fake_disk::disk.calls, (std::vector{Call::Sync, Call::Rename}));
     EXPECT_EQ(fake_disk::disk.files, (std::vector<std::string>{"config.new", "config"}));
-    EXPECT_EQ(fake_disk::disk.watchedAtCall, (std::vector<std::string>{"\x20", "\x20"}))
+    EXPECT_EQ(fake_disk::disk.watchedAtCall, (std::vector<std::optional<std::string>>{"\x20", "\x20"}))
         << "a kill before either step leaves the old byte";
     EXPECT_EQ(readFile("config"), "\x22");
     EXPECT_FALSE(std::filesystem::exists("config.new"));

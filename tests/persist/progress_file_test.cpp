@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,40 @@ TEST_F(ProgressFileTest, AMissingFileIsCreatedHoldingZero) {
     EXPECT_EQ(readFile(ProgressPath), std::string(1, '\0'));
     EXPECT_EQ(readProgress(), 0);
 }
+
+// Created beside its place and renamed into it: a kill at any step leaves no file,
+// and the next start creates it again, rather than an empty one for good.
+TEST_F(ProgressFileTest, AMissingFileAppearsOnlyWholeAndSynced) {
+    fake_disk::install();
+    fake_disk::disk.watched = ProgressPath;
+    openProgressFile();
+
+    EXPECT_EQ(fake_disk::disk.calls, (std::vector{fake_disk::Call::Sync, fake_disk::Call::Rename}));
+    EXPECT_EQ(fake_disk::disk.files, (std::vector<std::string>{"password.ini.new", "password.ini"}));
+    EXPECT_EQ(fake_disk::disk.watchedAtCall, (std::vector<std::optional<std::string>>{std::nullopt, std::nullopt}));
+    EXPECT_EQ(readFile(ProgressPath), std::string(1, '\0'));
+    EXPECT_FALSE(std::filesystem::exists("data/password.ini.new"));
+    writeProgress(4);
+    EXPECT_EQ(readProgress(), 5) << "and it is open for update";
+}
+
+class FailedCreation : public ProgressFileTest, public ::testing::WithParamInterface<fake_disk::Call> {};
+
+TEST_P(FailedCreation, LeavesNoFileAndTakesTheOpenFailurePath) {
+    fake_disk::install();
+    fake_disk::disk.failing = GetParam();
+    ::testing::internal::CaptureStderr();
+    openProgressFile();
+    const std::string said = ::testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(said, "Kulibrix: cannot open or create data/password.ini: Input/output error\n");
+    EXPECT_EQ(readProgress(), -1);
+    EXPECT_FALSE(std::filesystem::exists(ProgressPath));
+    EXPECT_FALSE(std::filesystem::exists("data/password.ini.new"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, FailedCreation, ::testing::Values(fake_disk::Call::Sync, fake_disk::Call::Rename),
+                         [](const auto& info) { return std::string(fake_disk::nameOf(info.param)); });
 
 TEST_F(ProgressFileTest, AnEmptyFileStaysEmptyAndReadsAsNothingStored) {
     writeFile(ProgressPath, "");
@@ -90,7 +125,7 @@ TEST_F(ProgressFileTest, ACompletedLevelIsSyncedToTheDiskOnceItsByteIsInTheFile)
 
     EXPECT_EQ(fake_disk::disk.calls, std::vector{fake_disk::Call::Sync});
     EXPECT_EQ(fake_disk::disk.files, std::vector<std::string>{"password.ini"});
-    EXPECT_EQ(fake_disk::disk.watchedAtCall, std::vector<std::string>{"\x06"}) << "flushed before the sync";
+    EXPECT_EQ(fake_disk::disk.watchedAtCall, std::vector<std::optional<std::string>>{"\x06"}) << "flushed before the sync";
 }
 
 struct FailedStore {

@@ -26,7 +26,11 @@ std::string openFileName(int descriptor) {
 bool noted(Call call, std::string file) {
     disk.calls.push_back(call);
     disk.files.push_back(std::move(file));
-    disk.watchedAtCall.push_back(disk.watched.empty() ? std::string() : testing_support::readFile(disk.watched));
+    if (std::filesystem::exists(disk.watched)) {
+        disk.watchedAtCall.emplace_back(testing_support::readFile(disk.watched));
+    } else {
+        disk.watchedAtCall.emplace_back(std::nullopt);
+    }
     if (disk.failing != call) return false;
     errno = disk.failingError;
     return true;

@@ -23,7 +23,7 @@ struct Recording {
 
     std::vector<Call> calls;
     std::vector<std::string> files;          // the file synced, or the name renamed to
-    std::vector<std::string> watchedAtCall;  // the watched file's contents before each call
+    std::vector<std::optional<std::string>> watchedAtCall;  // its contents before each call; none: missing
 };
 
 extern Recording disk;
