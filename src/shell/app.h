@@ -21,8 +21,10 @@ int runGame();
 SDL_Surface* initVideo();
 
 // Start-up up to the main loop: SDL, master volume, video mode, audio device, sounds,
-// progress file, the title screen and the tune. Null when SDL or the video mode
-// cannot be had; a missing audio device ends the process at once with status 1.
+// progress file, the title screen and the tune. Null, with one line on standard error
+// saying why, when SDL or a video mode that can show the game cannot be had; SDL has
+// then quit and the mixer has its own volume back. A missing audio device ends the
+// process at once with status 1.
 SDL_Surface* startUp();
 
 // One pass of the main loop: hands every queued event on, then draws one frame.
