@@ -114,10 +114,7 @@ SDL_Surface* startUp() {
 
     SDL_Surface* screen = initVideo();
     if (screen == nullptr) return abandonStartUp(stderr, CannotShow, SDL_GetError());
-    if (openAudioDevice() != 0) {
-        std::printf("Unable to initialize audio: %s\n", SDL_GetError());
-        std::exit(EXIT_FAILURE);
-    }
+    if (openAudioDevice() != 0) return abandonStartUp(stdout, "Unable to initialize audio: ", SDL_GetError());
     loadSounds();
     openProgressFile();
     changeScreen(screen, 0);

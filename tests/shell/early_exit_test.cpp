@@ -45,6 +45,22 @@ protected:
     ScopedWorkingDirectory workingDirectory;
 };
 
+TEST_F(EarlyExitTest, WithoutAnAudioDeviceSDLQuitsAndTheMixerGetsItsVolumeBack) {
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    ::testing::internal::CaptureStdout();
+    SDL_Surface* screen = startUp();
+    const std::string said = ::testing::internal::GetCapturedStdout();
+
+    EXPECT_EQ(screen, nullptr);
+    EXPECT_EQ(said.rfind("Unable to initialize audio: ", 0), 0u) << said;
+    EXPECT_EQ(lineCount(said), 1) << said;
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_EVERYTHING), 0u) << "SDL has quit";
+    ASSERT_FALSE(fake_mixer::mixer.writes.empty());
+    EXPECT_EQ(fake_mixer::mixer.deviceVolume, PlayersVolume) << "the game's level was taken back";
+    EXPECT_EQ(fake_mixer::mixer.closes, 1);
+    EXPECT_FALSE(std::filesystem::exists("config"));
+}
+
 TEST_F(EarlyExitTest, ATextModeVideoDriverIsRefusedBeforeTheMixerIsTouched) {
     setenv("SDL_VIDEODRIVER", "caca", 1);
     setenv("CACA_DRIVER", "null", 1);  // the text library draws nowhere
