@@ -10,6 +10,7 @@
 #include "assets/sounds.h"
 #include "persist/master_volume.h"
 #include "persist/progress_file.h"
+#include "shell/hang_up.h"
 #include "shell/screen_machine.h"
 
 namespace kulibrix {
@@ -68,6 +69,7 @@ SDL_Surface* initVideo() {
 
 bool runMainLoopPass(SDL_Surface* screen) {
     // Events queued behind a quit request are still handled before the loop ends.
+    queueQuitAfterHangUp();
     SDL_Event event;
     bool quitRequested = false;
     while (SDL_PollEvent(&event)) {
@@ -109,6 +111,7 @@ SDL_Surface* startUp() {
     if (SDL_VideoDriverName(driver, sizeof driver) != nullptr && isTextModeDriver(driver)) {
         return abandonStartUp(stderr, CannotShow, std::string("the video driver ") + driver + " draws text only");
     }
+    catchHangUp();
     SDL_ShowCursor(SDL_DISABLE);
     initMasterVolume();
 

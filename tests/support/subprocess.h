@@ -32,6 +32,9 @@ std::string readAll(Child& child);
 // The same for a captured standard error; read it after standard output.
 std::string readAllErrors(Child& child);
 
+// Waits until the child has a handler of its own for the signal, at most timeout.
+bool waitForHandler(const Child& child, int signal, std::chrono::milliseconds timeout);
+
 // Waits until the file exists, at most timeout.
 bool waitForFile(const std::filesystem::path& file, std::chrono::milliseconds timeout);
 
