@@ -153,6 +153,9 @@ TEST_P(FailedStoreTest, IsNamedInOneLineAndTheGameRunsOn) {
     EXPECT_NE(said.find("data/password.ini"), std::string::npos) << said;
     EXPECT_NE(said.find(GetParam().reason), std::string::npos) << said;
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    if (GetParam().deviceFull) {
+        EXPECT_EQ(readProgress(), 0) << "what the device holds, not the byte that never reached it";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, FailedStoreTest,
