@@ -1,8 +1,12 @@
 #include "persist/master_volume.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 
+#include "persist/durable_write.h"
 #include "persist/oss_mixer.h"
 
 namespace kulibrix {
@@ -17,6 +21,7 @@ constexpr int MixerNotOpen = -1;
 
 int mixerDevice = MixerNotOpen;
 bool mixerOpened = false;
+bool mixerVolumeRead = false;  // a word that was never read must not be written back
 
 }  // namespace
 
@@ -32,10 +37,10 @@ void loadSettings() {
 }
 
 void saveSettings() {
-    std::FILE* file = std::fopen(SettingsFile, "wb");
-    if (file == nullptr) return;
-    (void)std::fwrite(&MasterVolume, 1, 1, file);
-    std::fclose(file);
+    // A settings file the player made read-only keeps its level, as it always did.
+    if (access(SettingsFile, W_OK) != 0 && errno != ENOENT) return;
+    // A failed save leaves the old file; nothing is reported.
+    (void)replaceWithByte(SettingsFile, MasterVolume);
 }
 
 void applyMasterVolume(int level) {
@@ -49,16 +54,21 @@ void initMasterVolume() {
         mixerDevice = oss::openMixer();
         mixerOpened = true;
     }
-    oss::readMasterVolume(mixerDevice, &savedMixerVolume);
+    mixerVolumeRead = oss::readMasterVolume(mixerDevice, &savedMixerVolume) == 0;
     loadSettings();
     applyMasterVolume(MasterVolume);
 }
 
-void shutdownMasterVolume() {
-    oss::writeMasterVolume(mixerDevice, &savedMixerVolume);
+void restoreMixerVolume() {
+    if (mixerVolumeRead) oss::writeMasterVolume(mixerDevice, &savedMixerVolume);
+    mixerVolumeRead = false;
     if (mixerDevice != MixerNotOpen) oss::closeMixer(mixerDevice);
     mixerDevice = MixerNotOpen;
     mixerOpened = false;
+}
+
+void shutdownMasterVolume() {
+    restoreMixerVolume();
     saveSettings();
 }
 

@@ -19,7 +19,11 @@ void initMasterVolume();
 // Sets both channels of the master volume to level, limited to 0 to 255.
 void applyMasterVolume(int level);
 
-// Puts the remembered mixer volume back, closes the mixer and saves the settings file.
+// Puts the mixer volume found at start-up back, if it could be read, and closes the
+// mixer. The early exits of start-up do this alone; they save no settings.
+void restoreMixerVolume();
+
+// restoreMixerVolume, then saves the settings file.
 void shutdownMasterVolume();
 
 void loadSettings();

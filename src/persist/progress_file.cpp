@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "persist/durable_write.h"
 #include "play/level_record.h"
 
 namespace kulibrix {
@@ -20,14 +21,13 @@ void openProgressFile() {
     progressStream = std::fopen(ProgressFile, "r+");
     if (progressStream != nullptr) return;
 
-    progressStream = std::fopen(ProgressFile, "w+");
+    // Only a missing file is created, and whole: a kill or a full disk at the first
+    // start must not leave an empty file, which would stay "nothing stored" for good.
+    if (errno == ENOENT && replaceWithByte(ProgressFile, 0)) progressStream = std::fopen(ProgressFile, "r+");
     if (progressStream == nullptr) {
         std::fprintf(stderr, "Kulibrix: cannot open or create %s: %s\n", ProgressFile,
                      std::strerror(errno));
-        return;
     }
-    std::putc(0, progressStream);
-    std::fflush(progressStream);
 }
 
 int readProgress() {
@@ -41,8 +41,12 @@ void writeProgress(int levelIndex) {
     if (progressStream == nullptr) return;
     const int next = levelIndex + 1 < LevelCount ? levelIndex + 1 : 0;
     std::fseek(progressStream, 0, SEEK_SET);
-    std::putc(next, progressStream);
-    std::fflush(progressStream);
+    // Synced, so that the completed level survives a power cut; the game runs on
+    // without it, but says so.
+    if (std::putc(next, progressStream) == EOF || !syncStream(progressStream)) {
+        std::fprintf(stderr, "Kulibrix: cannot store the progress in %s: %s\n", ProgressFile,
+                     std::strerror(errno));
+    }
 }
 
 void closeProgressFile() {

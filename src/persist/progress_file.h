@@ -11,8 +11,9 @@ void openProgressFile();
 // The stored byte 0 to 255, or -1 when nothing can be read.
 int readProgress();
 
-// Stores the index of the level after levelIndex (0 after the final level) and puts
-// it on disk at once, so that switching the device off keeps it.
+// Stores the index of the level after levelIndex (0 after the final level) and syncs
+// it to the disk at once, so that switching the device off keeps it. A byte that
+// cannot be stored is named in one line on standard error.
 void writeProgress(int levelIndex);
 
 void closeProgressFile();

@@ -10,18 +10,16 @@ namespace kulibrix::level_end {
 
 namespace {
 
-Uint32 elapsedSeconds() { return since(play.levelStartTick) / MillisecondsPerSecond; }
-
 // A blit whose result is examined fails with -1.
 bool blitAt(SDL_Surface* picture, SDL_Rect* source, SDL_Surface* screen, SDL_Rect position) {
     return SDL_BlitSurface(picture, source, screen, &position) != -1;
 }
 
-bool drawCountdown(SDL_Surface* screen) {
+bool drawCountdown(SDL_Surface* screen, Uint32 elapsedSeconds) {
     SDL_Surface* digits = play.pictures.digitSheet;
     const int width = digits->w / 10;
     const int height = digits->h;
-    const Uint32 remaining = play.level.timeLimit - elapsedSeconds();
+    const Uint32 remaining = play.level.timeLimit - elapsedSeconds;
     // Units first, then tens, then hundreds; leading zeros are drawn.
     const Uint32 place[] = {1, 10, 100};
     for (int i = 0; i < 3; ++i) {
@@ -36,12 +34,15 @@ bool drawCountdown(SDL_Surface* screen) {
 
 }  // namespace
 
-void checkTime() {
+Uint32 checkTime() {
+    const Uint32 tick = now();
+    const Uint32 elapsedSeconds = (tick - play.levelStartTick) / MillisecondsPerSecond;
     // Reached or passed: a pause of over a second between frames must not skip it.
-    if (elapsedSeconds() >= play.level.timeLimit && play.timeUpTick == 0) {
-        play.timeUpTick = now();
+    if (elapsedSeconds >= play.level.timeLimit && play.timeUpTick == 0) {
+        play.timeUpTick = tick;
         playSound(TimesUpSound);
     }
+    return elapsedSeconds;
 }
 
 bool showCompletion(SDL_Surface* screen) {
@@ -61,7 +62,7 @@ bool showCompletion(SDL_Surface* screen) {
     return true;
 }
 
-Outcome showTimeUpOrCountdown(SDL_Surface* screen) {
+Outcome showTimeUpOrCountdown(SDL_Surface* screen, Uint32 elapsedSeconds) {
     if (play.timeUpTick != 0 && since(play.timeUpTick) >= TimeUpDisplay) {
         play.timeUpTick = 0;
         changeScreen(screen, play.level.levelNumber - 1);
@@ -74,7 +75,7 @@ Outcome showTimeUpOrCountdown(SDL_Surface* screen) {
     }
     SDL_Rect clock = ClockPosition;
     SDL_BlitSurface(play.pictures.clockIcon, nullptr, screen, &clock);
-    return drawCountdown(screen) ? Outcome::Drawn : Outcome::BlitFailed;
+    return drawCountdown(screen, elapsedSeconds) ? Outcome::Drawn : Outcome::BlitFailed;
 }
 
 }  // namespace kulibrix::level_end

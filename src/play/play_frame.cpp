@@ -125,13 +125,13 @@ int draw(SDL_Surface* screen) {
     const int ballsLeft = rules::countBalls(play.level.cells);
     if (!drawRobotAndPushedBall(screen, tileSize)) return FrameStopped;
     if (play.vanishTick != 0) advanceVanishing();
-    level_end::checkTime();
+    const Uint32 elapsedSeconds = level_end::checkTime();
     if (!drawBoard(screen, tileSize)) return FrameStopped;
 
     if (ballsLeft == 0) {
         if (!level_end::showCompletion(screen)) return FrameStopped;
     } else {
-        switch (level_end::showTimeUpOrCountdown(screen)) {
+        switch (level_end::showTimeUpOrCountdown(screen, elapsedSeconds)) {
             case level_end::Outcome::Restarted:
                 return FrameComplete;
             case level_end::Outcome::BlitFailed:

@@ -4,10 +4,13 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 
 #include "assets/sounds.h"
 #include "persist/master_volume.h"
 #include "persist/progress_file.h"
+#include "shell/hang_up.h"
 #include "shell/screen_machine.h"
 
 namespace kulibrix {
@@ -66,6 +69,7 @@ SDL_Surface* initVideo() {
 
 bool runMainLoopPass(SDL_Surface* screen) {
     // Events queued behind a quit request are still handled before the loop ends.
+    queueQuitAfterHangUp();
     SDL_Event event;
     bool quitRequested = false;
     while (SDL_PollEvent(&event)) {
@@ -81,23 +85,39 @@ void runMainLoop(SDL_Surface* screen) {
     }
 }
 
+namespace {
+
+// SDL's text-mode drivers, which it falls back to without a display, cannot show the game.
+bool isTextModeDriver(const char* name) {
+    return std::strcmp(name, "caca") == 0 || std::strcmp(name, "aalib") == 0;
+}
+
+// The early exits of start-up: SDL quits first, which gives back the display or the
+// terminal, and the mixer gets its own volume again; only then the reason is printed,
+// where the player can see it. The settings file is not written.
+SDL_Surface* abandonStartUp(std::FILE* stream, const char* saying, const std::string& reason) {
+    SDL_Quit();
+    restoreMixerVolume();
+    std::fprintf(stream, "%s%s\n", saying, reason.c_str());
+    return nullptr;
+}
+
+}  // namespace
+
 SDL_Surface* startUp() {
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) < 0) {
-        SDL_Quit();
-        return nullptr;
+    constexpr const char* CannotShow = "Kulibrix: cannot show the game: ";
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) < 0) return abandonStartUp(stderr, CannotShow, SDL_GetError());
+    char driver[32] = "";
+    if (SDL_VideoDriverName(driver, sizeof driver) != nullptr && isTextModeDriver(driver)) {
+        return abandonStartUp(stderr, CannotShow, std::string("the video driver ") + driver + " draws text only");
     }
+    catchHangUp();
     SDL_ShowCursor(SDL_DISABLE);
     initMasterVolume();
 
     SDL_Surface* screen = initVideo();
-    if (screen == nullptr) {
-        SDL_Quit();
-        return nullptr;
-    }
-    if (openAudioDevice() != 0) {
-        std::printf("Unable to initialize audio: %s\n", SDL_GetError());
-        std::exit(EXIT_FAILURE);
-    }
+    if (screen == nullptr) return abandonStartUp(stderr, CannotShow, SDL_GetError());
+    if (openAudioDevice() != 0) return abandonStartUp(stdout, "Unable to initialize audio: ", SDL_GetError());
     loadSounds();
     openProgressFile();
     changeScreen(screen, 0);

@@ -14,15 +14,17 @@ constexpr int ScreenDepth = 16;
 // buffer. Returns 0 when it opened.
 int openAudioDevice();
 
-// The whole program; returns its exit status (a failed audio device exits at once).
+// The whole program; returns its exit status.
 int runGame();
 
 // Sets the 320x240x16 software video mode with its caption; null when it fails.
 SDL_Surface* initVideo();
 
 // Start-up up to the main loop: SDL, master volume, video mode, audio device, sounds,
-// progress file, the title screen and the tune. Null when SDL or the video mode
-// cannot be had; a missing audio device ends the process at once with status 1.
+// progress file, the title screen and the tune. Null, with one line saying why, when
+// SDL, a video mode that can show the game or the audio device cannot be had (the
+// audio device's line on standard output, the others on standard error); SDL has then
+// quit and the mixer has its own volume back.
 SDL_Surface* startUp();
 
 // One pass of the main loop: hands every queued event on, then draws one frame.

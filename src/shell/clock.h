@@ -9,8 +9,12 @@ namespace kulibrix {
 extern Uint32 (*tickSource)();
 extern Uint8* (*keyStateSource)(int* count);
 
-// Milliseconds since SDL_Init.
-inline Uint32 now() { return tickSource(); }
+// Milliseconds since SDL_Init. A stamp of 0 means none, so the one millisecond in 49.7
+// days at which the counter passes 0 is read as 1: an activity starting then still runs.
+inline Uint32 now() {
+    const Uint32 tick = tickSource();
+    return tick != 0 ? tick : 1;
+}
 
 // A running activity is a stamp holding its start tick, 0 meaning none. Durations are
 // unsigned 32-bit differences, so they stay right when the counter wraps.

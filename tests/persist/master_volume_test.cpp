@@ -2,8 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "fake_disk.h"
 #include "fake_oss_mixer.h"
 #include "persist/master_volume.h"
 #include "temp_dir.h"
@@ -20,6 +23,7 @@ constexpr std::int32_t bothChannels(int level) { return level | level << 8; }
 class MasterVolumeTest : public ::testing::Test {
 protected:
     void SetUp() override { fake_mixer::reset(); }
+    void TearDown() override { fake_disk::restore(); }
     ScopedWorkingDirectory workingDirectory{false};
 };
 
@@ -76,6 +80,15 @@ TEST_F(MasterVolumeTest, FirstRunAppliesSeventyAndPutsTheMixerBackAtExit) {
     EXPECT_EQ(readFile("config"), "\x46");
 }
 
+TEST_F(MasterVolumeTest, AMixerWhoseVolumeCannotBeReadIsNotGivenOneAtExit) {
+    fake_mixer::mixer.readsFail = true;
+    initMasterVolume();
+    shutdownMasterVolume();
+    EXPECT_EQ(fake_mixer::mixer.writes, std::vector<std::int32_t>{bothChannels(70)}) << "only the game's own level";
+    EXPECT_EQ(fake_mixer::mixer.closes, 1);
+    EXPECT_EQ(readFile("config"), "\x46");
+}
+
 TEST_F(MasterVolumeTest, ALevelAbove255IsLimitedInTheMixerWord) {
     initMasterVolume();
     applyMasterVolume(300);
@@ -119,6 +132,43 @@ TEST_F(MasterVolumeTest, WithoutAMixerDeviceTheKeysStillChangeAndSaveTheLevel) {
     EXPECT_EQ(fake_mixer::mixer.closes, 0);
     EXPECT_EQ(readFile("config"), "\x42");
 }
+
+// ---- Saving: "config" holds the old byte until the new one is in place
+
+using fake_disk::Call;
+
+TEST_F(MasterVolumeTest, ASaveKeepsTheOldByteUntilTheSyncedNewFileIsRenamedOverIt) {
+    writeFile("config", "\x20");
+    fake_disk::install();
+    fake_disk::disk.watched = "config";
+    initMasterVolume();
+    raiseMasterVolume();
+    shutdownMasterVolume();
+
+    EXPECT_EQ(fake_disk::disk.calls, (std::vector{Call::Sync, Call::Rename}));
+    EXPECT_EQ(fake_disk::disk.files, (std::vector<std::string>{"config.new", "config"}));
+    EXPECT_EQ(fake_disk::disk.watchedAtCall, (std::vector<std::optional<std::string>>{"\x20", "\x20"}))
+        << "a kill before either step leaves the old byte";
+    EXPECT_EQ(readFile("config"), "\x22");
+    EXPECT_FALSE(std::filesystem::exists("config.new"));
+}
+
+class FailedSave : public MasterVolumeTest, public ::testing::WithParamInterface<Call> {};
+
+TEST_P(FailedSave, LeavesTheOldByteAndNoTemporaryFile) {
+    writeFile("config", "\x20");
+    fake_disk::install();
+    fake_disk::disk.failing = GetParam();
+    initMasterVolume();
+    raiseMasterVolume();
+    shutdownMasterVolume();
+
+    EXPECT_EQ(readFile("config"), "\x20");
+    EXPECT_FALSE(std::filesystem::exists("config.new"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, FailedSave, ::testing::Values(Call::Sync, Call::Rename),
+                         [](const auto& info) { return std::string(fake_disk::nameOf(info.param)); });
 
 }  // namespace
 }  // namespace kulibrix

@@ -5,8 +5,11 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "fake_disk.h"
 #include "persist/progress_file.h"
 #include "temp_dir.h"
 
@@ -21,7 +24,10 @@ constexpr const char* ProgressPath = "data/password.ini";
 
 class ProgressFileTest : public ::testing::Test {
 protected:
-    void TearDown() override { closeProgressFile(); }
+    void TearDown() override {
+        closeProgressFile();
+        fake_disk::restore();
+    }
     ScopedWorkingDirectory workingDirectory;
 };
 
@@ -30,6 +36,40 @@ TEST_F(ProgressFileTest, AMissingFileIsCreatedHoldingZero) {
     EXPECT_EQ(readFile(ProgressPath), std::string(1, '\0'));
     EXPECT_EQ(readProgress(), 0);
 }
+
+// Created beside its place and renamed into it: a kill at any step leaves no file,
+// and the next start creates it again, rather than an empty one for good.
+TEST_F(ProgressFileTest, AMissingFileAppearsOnlyWholeAndSynced) {
+    fake_disk::install();
+    fake_disk::disk.watched = ProgressPath;
+    openProgressFile();
+
+    EXPECT_EQ(fake_disk::disk.calls, (std::vector{fake_disk::Call::Sync, fake_disk::Call::Rename}));
+    EXPECT_EQ(fake_disk::disk.files, (std::vector<std::string>{"password.ini.new", "password.ini"}));
+    EXPECT_EQ(fake_disk::disk.watchedAtCall, (std::vector<std::optional<std::string>>{std::nullopt, std::nullopt}));
+    EXPECT_EQ(readFile(ProgressPath), std::string(1, '\0'));
+    EXPECT_FALSE(std::filesystem::exists("data/password.ini.new"));
+    writeProgress(4);
+    EXPECT_EQ(readProgress(), 5) << "and it is open for update";
+}
+
+class FailedCreation : public ProgressFileTest, public ::testing::WithParamInterface<fake_disk::Call> {};
+
+TEST_P(FailedCreation, LeavesNoFileAndTakesTheOpenFailurePath) {
+    fake_disk::install();
+    fake_disk::disk.failing = GetParam();
+    ::testing::internal::CaptureStderr();
+    openProgressFile();
+    const std::string said = ::testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(said, "Kulibrix: cannot open or create data/password.ini: Input/output error\n");
+    EXPECT_EQ(readProgress(), -1);
+    EXPECT_FALSE(std::filesystem::exists(ProgressPath));
+    EXPECT_FALSE(std::filesystem::exists("data/password.ini.new"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, FailedCreation, ::testing::Values(fake_disk::Call::Sync, fake_disk::Call::Rename),
+                         [](const auto& info) { return std::string(fake_disk::nameOf(info.param)); });
 
 TEST_F(ProgressFileTest, AnEmptyFileStaysEmptyAndReadsAsNothingStored) {
     writeFile(ProgressPath, "");
@@ -75,6 +115,53 @@ TEST_F(ProgressFileTest, AByteWrittenBeforeShutdownIsInTheFileAfterIt) {
     closeProgressFile();
     EXPECT_EQ(readFile(ProgressPath), "\x15");
 }
+
+TEST_F(ProgressFileTest, ACompletedLevelIsSyncedToTheDiskOnceItsByteIsInTheFile) {
+    writeFile(ProgressPath, "\x03");
+    openProgressFile();
+    fake_disk::install();
+    fake_disk::disk.watched = ProgressPath;
+    writeProgress(5);
+
+    EXPECT_EQ(fake_disk::disk.calls, std::vector{fake_disk::Call::Sync});
+    EXPECT_EQ(fake_disk::disk.files, std::vector<std::string>{"password.ini"});
+    EXPECT_EQ(fake_disk::disk.watchedAtCall, std::vector<std::optional<std::string>>{"\x06"}) << "flushed before the sync";
+}
+
+struct FailedStore {
+    const char* name;
+    bool deviceFull;  // the file is the full device, so the flush fails; otherwise the sync fails
+    const char* reason;
+    friend void PrintTo(const FailedStore& c, std::ostream* out) { *out << c.name; }
+};
+
+class FailedStoreTest : public ProgressFileTest, public ::testing::WithParamInterface<FailedStore> {};
+
+TEST_P(FailedStoreTest, IsNamedInOneLineAndTheGameRunsOn) {
+    if (GetParam().deviceFull) {
+        std::filesystem::create_symlink("/dev/full", ProgressPath);
+    } else {
+        writeFile(ProgressPath, "\x03");
+    }
+    openProgressFile();
+    fake_disk::install();
+    fake_disk::disk.failing = fake_disk::Call::Sync;
+
+    ::testing::internal::CaptureStderr();
+    writeProgress(5);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("data/password.ini"), std::string::npos) << said;
+    EXPECT_NE(said.find(GetParam().reason), std::string::npos) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    if (GetParam().deviceFull) {
+        EXPECT_EQ(readProgress(), 0) << "what the device holds, not the byte that never reached it";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, FailedStoreTest,
+                         ::testing::Values(FailedStore{"FlushOnAFullDevice", true, "No space left on device"},
+                                           FailedStore{"Sync", false, "Input/output error"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ProgressFileTest, AFileThatCannotBeOpenedLeavesTheGameRunningWithoutProgress) {
     std::filesystem::remove("data");

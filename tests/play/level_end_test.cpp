@@ -11,6 +11,7 @@
 #include "play/level_table.h"
 #include "play/play_context.h"
 #include "play_fixture.h"
+#include "shell/clock.h"
 #include "shell/screen_machine.h"
 
 namespace kulibrix {
@@ -77,6 +78,20 @@ TEST_F(LevelEndTest, TheCountdownCountsWholeSecondsDownTo001AndThenGivesWayToThe
     frameAt(start + 60000);
     expectBackground();
     EXPECT_TRUE(screenMatchesExpected({0, 0, 100, 40})) << "no clock and no digits once the time is up";
+}
+
+// The clock moves on between two readings within the frame at the turn of the last
+// second: the countdown shows the second the time check judged by.
+TEST_F(LevelEndTest, AClockMovingWithinTheFrameNeverShows000) {
+    startLevel(SixtySecondLevel);
+    const Uint32 start = play.levelStartTick;
+    tickSource = [] { return fakeTicks++; };
+    fakeTicks = start + 59999;
+    drawScreen(screen);
+    tickSource = [] { return fakeTicks; };
+
+    EXPECT_EQ(play.timeUpTick, 0u);
+    EXPECT_TRUE(countdownReads("001"));
 }
 
 // ---- Time up

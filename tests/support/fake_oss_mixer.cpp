@@ -22,7 +22,7 @@ int openMixer() {
 }
 
 int readMasterVolume(int mixer, std::int32_t* word) {
-    if (!isFakeDevice(mixer)) return -1;
+    if (!isFakeDevice(mixer) || fake_mixer::mixer.readsFail) return -1;
     *word = fake_mixer::mixer.deviceVolume;
     return 0;
 }

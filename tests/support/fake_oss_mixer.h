@@ -8,6 +8,7 @@ namespace kulibrix::fake_mixer {
 
 struct Recording {
     bool devicePresent = true;          // false: open fails as without /dev/mixer
+    bool readsFail = false;             // true: the device opens but its volume cannot be read
     std::int32_t deviceVolume = 0x4B4B; // what a read returns, and what writes change
     int opens = 0;
     int closes = 0;

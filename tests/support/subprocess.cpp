@@ -5,25 +5,35 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <thread>
 
 namespace kulibrix::testing_support {
 
-Child startGame(const std::filesystem::path& workingDirectory, const std::vector<std::string>& environment) {
+Child startGame(const std::filesystem::path& workingDirectory, const std::vector<std::string>& environment,
+                bool captureErrors) {
     int pipeEnds[2];
+    int errorEnds[2] = {-1, -1};
     if (pipe(pipeEnds) != 0) return {};
+    if (captureErrors && pipe(errorEnds) != 0) return {};
     const pid_t pid = fork();
     if (pid == 0) {
         dup2(pipeEnds[1], STDOUT_FILENO);
         close(pipeEnds[0]);
         close(pipeEnds[1]);
+        if (captureErrors) {
+            dup2(errorEnds[1], STDERR_FILENO);
+            close(errorEnds[0]);
+            close(errorEnds[1]);
+        }
         if (chdir(workingDirectory.c_str()) != 0) _exit(127);
         for (const std::string& setting : environment) putenv(const_cast<char*>(setting.c_str()));
         execl(KULIBRIX_BINARY, KULIBRIX_BINARY, static_cast<char*>(nullptr));
         _exit(127);
     }
     close(pipeEnds[1]);
-    return {pid, pipeEnds[0]};
+    if (captureErrors) close(errorEnds[1]);
+    return {pid, pipeEnds[0], errorEnds[0]};
 }
 
 int waitForExit(Child& child, std::chrono::milliseconds timeout) {
@@ -40,14 +50,35 @@ int waitForExit(Child& child, std::chrono::milliseconds timeout) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-std::string readAll(Child& child) {
+namespace {
+std::string readToEnd(int& pipeEnd) {
     std::string text;
     char buffer[256];
     ssize_t got;
-    while ((got = read(child.stdoutPipe, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(got));
-    close(child.stdoutPipe);
-    child.stdoutPipe = -1;
+    while ((got = read(pipeEnd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(got));
+    close(pipeEnd);
+    pipeEnd = -1;
     return text;
+}
+}  // namespace
+
+std::string readAll(Child& child) { return readToEnd(child.stdoutPipe); }
+
+std::string readAllErrors(Child& child) { return readToEnd(child.stderrPipe); }
+
+bool waitForHandler(const Child& child, int signal, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    const std::string statusFile = "/proc/" + std::to_string(child.pid) + "/status";
+    while (std::chrono::steady_clock::now() < deadline) {
+        std::ifstream status(statusFile);
+        std::string line;
+        while (std::getline(status, line)) {
+            if (line.rfind("SigCgt:", 0) != 0) continue;
+            if ((std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1) return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
 }
 
 bool waitForFile(const std::filesystem::path& file, std::chrono::milliseconds timeout) {

@@ -14,11 +14,13 @@ namespace kulibrix::testing_support {
 struct Child {
     pid_t pid = -1;
     int stdoutPipe = -1;
+    int stderrPipe = -1;  // only when standard error is captured
 };
 
 // Starts the game with the given extra environment (NAME=value), standard output
-// captured and standard error passed through.
-Child startGame(const std::filesystem::path& workingDirectory, const std::vector<std::string>& environment);
+// captured and standard error passed through, or captured too.
+Child startGame(const std::filesystem::path& workingDirectory, const std::vector<std::string>& environment,
+                bool captureErrors = false);
 
 // Waits for the child to end, at most timeout; returns its exit status, or -1 when it
 // was killed by a signal or had to be killed.
@@ -26,6 +28,12 @@ int waitForExit(Child& child, std::chrono::milliseconds timeout);
 
 // Everything the child wrote on standard output until it closed it.
 std::string readAll(Child& child);
+
+// The same for a captured standard error; read it after standard output.
+std::string readAllErrors(Child& child);
+
+// Waits until the child has a handler of its own for the signal, at most timeout.
+bool waitForHandler(const Child& child, int signal, std::chrono::milliseconds timeout);
 
 // Waits until the file exists, at most timeout.
 bool waitForFile(const std::filesystem::path& file, std::chrono::milliseconds timeout);
