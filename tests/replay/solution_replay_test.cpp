@@ -105,8 +105,8 @@ TEST_P(SolutionReplayTest, ClearsTheLevelInTimeAndStoresTheNextOne) {
     EXPECT_TRUE(screenMatchesExpected());
 
     // The time a fastest sequence states runs until its last balls are gone. The
-    // replay waits a frame more than the solver's timing at each step, and a frame
-    // less at each marking, so the two agree within a frame a step.
+    // replay's waits end on whole frames, so it differs from the solver's timing by a
+    // few ms at each step and each marking: within a frame a step.
     if (line.timeMs >= 0) {
         ASSERT_TRUE(framesUntil([] { return play.vanishTick == 0; }));
         const long played = static_cast<long>(since(play.levelStartTick));

@@ -1,5 +1,5 @@
 // kulibrix_solver: finds, checks and reports a move sequence for every built-in
-// level that clears it with time to spare.
+// level that clears it with time to spare, or with --fastest the fastest it can.
 
 #include <algorithm>
 #include <atomic>
