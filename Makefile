@@ -4,7 +4,7 @@
 #                sanitizers, pass every test
 JOBS ?= $(shell nproc)
 
-.PHONY: run build test soak-long bench art sounds solve clean
+.PHONY: run build test soak-long bench art sounds solve fastest clean
 
 run: build
 	./build/release/kulibrix
@@ -84,3 +84,13 @@ solve:
 	cmake -S . -B build/solver-release -DCMAKE_BUILD_TYPE=Release -DKULIBRIX_TESTS=OFF
 	cmake --build build/solver-release -j $(JOBS) --target kulibrix_solver
 	./build/solver-release/kulibrix_solver --output tools/solver/solutions.txt
+
+# Searches every level for its fastest sequence, proving it the fastest where the
+# search runs to its end, and rewrites tools/solver/fastest.txt. FASTEST_FLAGS sets
+# the budget (default: 600 s a level, 8 levels at once, 16 GiB of memory in all).
+FASTEST_FLAGS ?=
+fastest:
+	tools/install-deps.sh run
+	cmake -S . -B build/solver-release -DCMAKE_BUILD_TYPE=Release -DKULIBRIX_TESTS=OFF
+	cmake --build build/solver-release -j $(JOBS) --target kulibrix_solver
+	./build/solver-release/kulibrix_solver --fastest $(FASTEST_FLAGS) --output tools/solver/fastest.txt

@@ -1,12 +1,11 @@
-// Every committed solution, played through the play screen's own frames from the
-// level's entry to its completion, with a controlled clock and held keys.
+// Every committed solution and every fastest sequence, played through the play
+// screen's own frames from the level's entry to its completion, with a controlled
+// clock and held keys.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <map>
-#include <sstream>
 #include <string>
+#include <tuple>
 
 #include "play_fixture.h"
 #include "persist/progress_file.h"
@@ -14,6 +13,7 @@
 #include "play/play_context.h"
 #include "shell/clock.h"
 #include "shell/screen_machine.h"
+#include "solutions_file.h"
 
 namespace kulibrix {
 namespace {
@@ -25,22 +25,20 @@ using testing_support::readFile;
 constexpr Uint32 FrameLength = 17;    // about 60 frames a second
 constexpr int MaximumWaitFrames = 200;  // far beyond a step plus a vanishing
 
-// The committed solutions, or the file that KULIBRIX_SOLUTIONS names (to try a new
-// solver run before committing it).
-std::map<int, std::string> loadSolutions() {
-    std::map<int, std::string> solutions;
-    const char* chosen = std::getenv("KULIBRIX_SOLUTIONS");
-    std::ifstream in(chosen != nullptr ? chosen : KULIBRIX_SOURCE_DIR "/tools/solver/solutions.txt");
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream fields(line);
-        int index = -1;
-        std::string moves;
-        fields >> index >> moves;
-        solutions[index] = moves;
-    }
-    return solutions;
+enum class Sequences { Solutions, Fastest };
+
+// The committed files, or the ones that KULIBRIX_SOLUTIONS and KULIBRIX_FASTEST name
+// (to try a new solver run before committing it).
+solver::Solutions loadSequences(Sequences which) {
+    const bool fastest = which == Sequences::Fastest;
+    const char* chosen = std::getenv(fastest ? "KULIBRIX_FASTEST" : "KULIBRIX_SOLUTIONS");
+    const std::string path = chosen != nullptr ? chosen
+                             : fastest         ? KULIBRIX_SOURCE_DIR "/tools/solver/fastest.txt"
+                                               : KULIBRIX_SOURCE_DIR "/tools/solver/solutions.txt";
+    std::string error;
+    const auto read = solver::readSolutions(path, error);
+    EXPECT_TRUE(read.has_value()) << error;
+    return read.value_or(solver::Solutions{});
 }
 
 SDLKey keyFor(char move) {
@@ -53,7 +51,7 @@ SDLKey keyFor(char move) {
     }
 }
 
-class SolutionReplayTest : public PlayTest, public ::testing::WithParamInterface<int> {
+class SolutionReplayTest : public PlayTest, public ::testing::WithParamInterface<std::tuple<Sequences, int>> {
 protected:
     template <typename Condition>
     bool framesUntil(Condition condition) {
@@ -66,10 +64,12 @@ protected:
 };
 
 TEST_P(SolutionReplayTest, ClearsTheLevelInTimeAndStoresTheNextOne) {
-    const int index = GetParam();
-    const auto solutions = loadSolutions();
-    ASSERT_TRUE(solutions.count(index)) << "no solution for level index " << index;
-    const std::string& moves = solutions.at(index);
+    const auto [which, index] = GetParam();
+    const auto sequences = loadSequences(which);
+    ASSERT_TRUE(sequences.count(index)) << "no sequence for level index " << index;
+    const solver::SolutionLine& line = sequences.at(index);
+    const std::string& moves = line.moves;
+    ASSERT_EQ(line.timeMs >= 0, which == Sequences::Fastest) << "a time belongs to every fastest sequence only";
 
     openProgressFile();
     startLevel(index);
@@ -104,13 +104,28 @@ TEST_P(SolutionReplayTest, ClearsTheLevelInTimeAndStoresTheNextOne) {
     }
     EXPECT_TRUE(screenMatchesExpected());
 
+    // The time a fastest sequence states runs until its last balls are gone. The
+    // replay's waits end on whole frames, so it differs from the solver's timing by a
+    // few ms at each step and each marking: within a frame a step.
+    if (line.timeMs >= 0) {
+        ASSERT_TRUE(framesUntil([] { return play.vanishTick == 0; }));
+        const long played = static_cast<long>(since(play.levelStartTick));
+        EXPECT_LE(std::labs(played - line.timeMs), static_cast<long>(FrameLength * moves.size()))
+            << "played in " << played << " ms, stated " << line.timeMs << " ms";
+    }
+
     // 1501 ms later the next level, or the first after the thirtieth.
     ASSERT_TRUE(framesUntil([] { return play.levelDoneTick == 0; }));
     EXPECT_EQ(play.levelIndex, next);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryLevel, SolutionReplayTest, ::testing::Range(0, LevelCount),
-                         [](const auto& info) { return "Level" + std::to_string(info.param + 1); });
+INSTANTIATE_TEST_SUITE_P(EveryLevel, SolutionReplayTest,
+                         ::testing::Combine(::testing::Values(Sequences::Solutions, Sequences::Fastest),
+                                            ::testing::Range(0, LevelCount)),
+                         [](const auto& info) {
+                             const bool fastest = std::get<0>(info.param) == Sequences::Fastest;
+                             return (fastest ? "FastestLevel" : "Level") + std::to_string(std::get<1>(info.param) + 1);
+                         });
 
 }  // namespace
 }  // namespace kulibrix

@@ -22,6 +22,10 @@ public:
 
     // False only when some colour of key can be shown never to vanish.
     bool mayClear(const Key& key);
+    // Roughly: the remembered verdicts and the scratch nodes.
+    std::size_t bytesUsed() const {
+        return verdicts_.size() * (sizeof(Key) + 48) + scratch_.size() * sizeof(Node);
+    }
 
 private:
     const Ground& ground_;
@@ -29,7 +33,7 @@ private:
     ColourCheckLimits limits_;
     std::unordered_map<Key, bool, KeyHash> verdicts_;
     Walk walk_;
-    std::vector<Node> scratch_;
+    Nodes scratch_;
 };
 
 }  // namespace kulibrix::solver

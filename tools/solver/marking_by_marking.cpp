@@ -38,7 +38,7 @@ bool MarkingByMarking::from(const Key& key, int g, std::string& moves) {
         stage.colourChanges = SearchLimits::AnyChanges;
         stage.maxStates = std::min(limits_.statesPerMarking, limits_.maxStates - statesUsed_);
         stage.timeBudgetMs = limits_.timeBudgetMs > 0 ? limits_.timeBudgetMs - g : 0;
-        std::vector<Node> nodes;
+        Nodes nodes;
         NextMarkings next{limits_.markingsToTry, {}};
         std::uint32_t unused = NoNode;
         runSearch(ground_, key, timing_, stage, nodes, unused, &check_, &next);

@@ -26,10 +26,13 @@ SearchResult solveLevel(const LevelRecord& start, const Timing& timing, const Se
         return result;
     }
 
-    std::vector<Node> nodes;
+    Nodes nodes;
     std::uint32_t goal = NoNode;
-    const Outcome outcome = runSearch(ground, startKey, timing, limits, nodes, goal, &check);
+    SearchEnd end;
+    const Outcome outcome = runSearch(ground, startKey, timing, limits, nodes, goal, &check, nullptr, &end);
     result.states = nodes.size();
+    result.lowestOpenMs = end.lowestOpenF;
+    result.peakBytes = end.peakBytes;
     result.stateLimitReached = outcome == Outcome::OutOfStates;
     if (outcome == Outcome::Cleared) {
         result.found = true;

@@ -1,6 +1,8 @@
 #pragma once
 // Searching a level for a move sequence that clears it in little time.
 
+#include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <string>
 
@@ -33,6 +35,10 @@ struct SearchLimits {
     ColourCheckLimits check;
     // States that cannot end within this many ms are dropped (0: no limit).
     int timeBudgetMs = 0;
+    // The search also stops at this moment, or once its tables take more bytes than
+    // bytesAllowed says (read as it runs: a search left alone may grow).
+    std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max();
+    const std::atomic<std::size_t>* bytesAllowed = nullptr;
     // Marking by marking: from each board search only for the cheapest next
     // markings (up to markingsToTry of them, statesPerMarking states each) and try
     // them depth first. Finds long sequences on crowded boards where a search of
@@ -48,6 +54,11 @@ struct SearchResult {
     std::string moves;  // U, L, R, D
     long timeMs = 0;
     std::size_t states = 0;
+    // With weight 1, the least time any sequence can take that was still open when
+    // the search stopped (NoBound when nothing was left open).
+    static constexpr int NoBound = 0x7FFFFFFF;
+    int lowestOpenMs = NoBound;
+    std::size_t peakBytes = 0;
 };
 
 SearchResult solveLevel(const LevelRecord& start, const Timing& timing, const SearchLimits& limits);

@@ -1,7 +1,6 @@
 #include "search_core.h"
 
 #include <algorithm>
-#include <queue>
 
 #include "colour_check.h"
 #include "estimates.h"
@@ -46,10 +45,26 @@ bool touchesItsColour(const Board& cells, int landing) {
     return false;
 }
 
+// The bytes a search holds: its nodes, its table, its open list (and room for it to
+// grow), and what the colour check remembers.
+std::size_t bytesHeld(const Nodes& nodes, const StateTable& table, const std::vector<OpenEntry>& open,
+                      const ColourCheck* check) {
+    return nodes.size() * sizeof(Node) + table.bytesUsed() + open.capacity() * sizeof(OpenEntry) * 3 / 2 +
+           (check ? check->bytesUsed() : 0);
+}
+
+// The least f among the entries still open (stale ones, left for a faster way, skipped).
+int lowestOpen(const Nodes& nodes, const std::vector<OpenEntry>& open) {
+    double lowest = SearchResult::NoBound;
+    for (const OpenEntry& e : open)
+        if (e.g == nodes[e.node].g) lowest = std::min(lowest, e.f);
+    return static_cast<int>(lowest);
+}
+
 }  // namespace
 
 Outcome runSearch(const Ground& ground, const Key& start, const Timing& timing, const SearchLimits& limits,
-                  std::vector<Node>& nodes, std::uint32_t& goal, ColourCheck* check, NextMarkings* next) {
+                  Nodes& nodes, std::uint32_t& goal, ColourCheck* check, NextMarkings* next, SearchEnd* end) {
     const std::optional<int> startEstimate = timeStillNeeded(ground, start, timing);
     if (!startEstimate || (check && !check->mayClear(start))) return Outcome::Exhausted;
     const int ballsAtStart = ballsIn(start);
@@ -59,30 +74,46 @@ Outcome runSearch(const Ground& ground, const Key& start, const Timing& timing, 
         return ballsIn(k) < ballsAtStart ? 0 : timeToNextMarking(ground, k, timing);
     };
 
-    nodes.reserve(std::min<std::size_t>(limits.maxStates + 64, std::size_t{1} << 20));
     StateTable table(nodes);
-    std::priority_queue<OpenEntry> open;
+    std::vector<OpenEntry> open;  // a heap, its top the entry to take next
+    const auto push = [&](const OpenEntry& e) {
+        open.push_back(e);
+        std::push_heap(open.begin(), open.end());
+    };
     std::size_t slot = 0;
     table.find(start, slot);
     nodes.push_back({start, 0, NoNode, 0, Up});
     table.insert(slot, 0);
-    open.push({rankOf(start), limits.weight * guide(start, *startEstimate), 0, 0});
+    push({rankOf(start), limits.weight * guide(start, *startEstimate), 0, 0});
+
+    // Stopping for a limit leaves every expanded state's successors open, so the
+    // least f open is then a bound on the time of any sequence not yet found.
+    const auto stop = [&](Outcome outcome) {
+        if (end) {
+            end->peakBytes = std::max(end->peakBytes, bytesHeld(nodes, table, open, check));
+            end->lowestOpenF = outcome == Outcome::OutOfStates ? lowestOpen(nodes, open) : SearchResult::NoBound;
+        }
+        return outcome;
+    };
+    constexpr std::size_t ExpansionsBetweenChecks = 1024;
+    std::size_t expansions = 0;
 
     Walk walk;
     while (!open.empty()) {
-        const OpenEntry entry = open.top();
-        open.pop();
+        std::pop_heap(open.begin(), open.end());
+        const OpenEntry entry = open.back();
+        open.pop_back();
         if (entry.g != nodes[entry.node].g) continue;  // a faster way here came later
         const Key key = nodes[entry.node].key;
         const int ballsHere = ballsIn(key);
         if (next && ballsHere < ballsAtStart) {
             next->found.push_back(entry.node);
-            if (next->found.size() >= next->wanted) return Outcome::Cleared;
+            if (next->found.size() >= next->wanted) return stop(Outcome::Cleared);
             continue;
         }
         if (ballsHere == 0) {
             goal = entry.node;
-            return Outcome::Cleared;
+            return stop(Outcome::Cleared);
         }
 
         const LevelRecord here = recordOf(ground.walls, key);
@@ -136,15 +167,21 @@ Outcome runSearch(const Ground& ground, const Key& start, const Timing& timing, 
                     nodes[n].stand = static_cast<std::uint16_t>(stand);
                     nodes[n].push = d;
                 }
-                open.push({rankOf(nextKey), g + limits.weight * guide(nextKey, *estimate), g, n});
+                push({rankOf(nextKey), g + limits.weight * guide(nextKey, *estimate), g, n});
             }
         }
-        if (nodes.size() >= limits.maxStates) return Outcome::OutOfStates;
+        if (nodes.size() >= limits.maxStates) return stop(Outcome::OutOfStates);
+        if (++expansions % ExpansionsBetweenChecks == 0) {
+            if (std::chrono::steady_clock::now() >= limits.deadline) return stop(Outcome::OutOfStates);
+            const std::size_t held = bytesHeld(nodes, table, open, check);
+            if (end) end->peakBytes = std::max(end->peakBytes, held);
+            if (limits.bytesAllowed && held > limits.bytesAllowed->load()) return stop(Outcome::OutOfStates);
+        }
     }
-    return next && !next->found.empty() ? Outcome::Cleared : Outcome::Exhausted;
+    return stop(next && !next->found.empty() ? Outcome::Cleared : Outcome::Exhausted);
 }
 
-std::string movesTo(const Ground& ground, const std::vector<Node>& nodes, std::uint32_t n) {
+std::string movesTo(const Ground& ground, const Nodes& nodes, std::uint32_t n) {
     std::vector<std::uint32_t> chain;
     for (; nodes[n].parent != NoNode; n = nodes[n].parent) chain.push_back(n);
     std::reverse(chain.begin(), chain.end());

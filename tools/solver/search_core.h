@@ -16,7 +16,14 @@
 
 namespace kulibrix::solver {
 
+// OutOfStates: a limit of states, time or memory stopped the search.
 enum class Outcome { Cleared, Exhausted, OutOfStates };
+
+// What a search leaves behind besides its nodes.
+struct SearchEnd {
+    int lowestOpenF = SearchResult::NoBound;  // the least f still open when it stopped
+    std::size_t peakBytes = 0;
+};
 
 class ColourCheck;
 
@@ -28,12 +35,12 @@ struct NextMarkings {
 };
 
 // nodes receives every state seen; on Cleared, goal is the cleared board. With
-// next, the search ends at markings instead. check may be null.
+// next, the search ends at markings instead. check and end may be null.
 Outcome runSearch(const Ground& ground, const Key& start, const Timing& timing, const SearchLimits& limits,
-                  std::vector<Node>& nodes, std::uint32_t& goal, ColourCheck* check,
-                  NextMarkings* next = nullptr);
+                  Nodes& nodes, std::uint32_t& goal, ColourCheck* check,
+                  NextMarkings* next = nullptr, SearchEnd* end = nullptr);
 
 // The moves from the search's start to node n.
-std::string movesTo(const Ground& ground, const std::vector<Node>& nodes, std::uint32_t n);
+std::string movesTo(const Ground& ground, const Nodes& nodes, std::uint32_t n);
 
 }  // namespace kulibrix::solver

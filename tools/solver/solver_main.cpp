@@ -1,5 +1,5 @@
 // kulibrix_solver: finds, checks and reports a move sequence for every built-in
-// level that clears it with time to spare.
+// level that clears it with time to spare, or with --fastest the fastest it can.
 
 #include <algorithm>
 #include <atomic>
@@ -12,10 +12,12 @@
 #include <thread>
 #include <vector>
 
+#include "fastest_run.h"
 #include "play/level_table.h"
 #include "replay.h"
 #include "search.h"
 #include "solutions_file.h"
+#include "strategies.h"
 
 namespace {
 
@@ -31,36 +33,13 @@ constexpr const char* Usage =
     "  --strategy NAME   search only this way: fastest, by-marking, one-colour,\n"
     "                    weighted, one-change, hasty (default: each in turn)\n"
     "  --output FILE     write the solutions found to FILE\n"
-    "  --verify FILE     search nothing: replay the solutions in FILE and report\n";
-
-// ---- Ways of searching, cheapest first; a level takes the first that clears it
-// with the wanted spare.
-
-struct Strategy {
-    const char* name;
-    SearchLimits limits;
-};
-
-std::vector<Strategy> strategies() {
-    const auto limits = [](double weight, int colourChanges, std::size_t maxStates) {
-        SearchLimits l;
-        l.weight = weight;
-        l.colourChanges = colourChanges;
-        l.maxStates = maxStates;
-        return l;
-    };
-    SearchLimits byMarking;
-    byMarking.markingByMarking = true;
-    byMarking.maxStates = 30'000'000;
-
-    constexpr int any = SearchLimits::AnyChanges;
-    return {{"fastest", limits(1.0, any, 1'000'000)},
-            {"by-marking", byMarking},
-            {"one-colour", limits(1.0, 0, 3'000'000)},
-            {"weighted", limits(2.0, any, 3'000'000)},
-            {"one-change", limits(2.0, 1, 3'000'000)},
-            {"hasty", limits(8.0, any, 6'000'000)}};
-}
+    "  --verify FILE     search nothing: replay the solutions in FILE and report\n"
+    "  --fastest         search each level for its fastest sequence instead\n"
+    "  --seconds-per-level N   with --fastest: time for each level (default 600)\n"
+    "  --memory-mb N     with --fastest: memory for all levels searched at once\n"
+    "                    (default 16384)\n"
+    "  --open-jobs N     with --fastest: levels searched at once after a first pass\n"
+    "                    of a tenth of the time (default: as --jobs)\n";
 
 // ---- Options
 
@@ -73,6 +52,10 @@ struct Options {
     std::string strategy;
     std::string output;
     std::string verify;
+    bool fastest = false;
+    int secondsPerLevel = 600;
+    long memoryMiB = 16 * 1024;
+    int openJobs = 0;
 };
 
 bool parseNumber(std::string_view text, long& value) {
@@ -83,11 +66,23 @@ bool parseNumber(std::string_view text, long& value) {
 }
 
 bool parseOptions(int argc, char** argv, Options& o) {
-    for (int i = 1; i + 1 < argc; i += 2) {
+    for (int i = 1; i < argc; i += 2) {
         const std::string_view arg = argv[i];
+        if (arg == "--fastest") {
+            o.fastest = true;
+            --i;
+            continue;
+        }
+        if (i + 1 == argc) return false;
         const std::string_view value = argv[i + 1];
         long n = 0;
-        if (arg == "--frame-ms" && parseNumber(value, n) && n >= 0 && n < 1000) {
+        if (arg == "--seconds-per-level" && parseNumber(value, n) && n > 0 && n <= 7 * 24 * 3600) {
+            o.secondsPerLevel = static_cast<int>(n);
+        } else if (arg == "--open-jobs" && parseNumber(value, n) && n > 0 && n <= 64) {
+            o.openJobs = static_cast<int>(n);
+        } else if (arg == "--memory-mb" && parseNumber(value, n) && n >= 64) {
+            o.memoryMiB = n;
+        } else if (arg == "--frame-ms" && parseNumber(value, n) && n >= 0 && n < 1000) {
             o.timing.frameMs = static_cast<int>(n);
         } else if (arg == "--spare" && parseNumber(value, n) && n >= 0 && n < 100) {
             o.sparePercent = static_cast<double>(n);
@@ -119,7 +114,7 @@ bool parseOptions(int argc, char** argv, Options& o) {
             return false;
         }
     }
-    return argc % 2 == 1;
+    return o.verify.empty() || !o.fastest;
 }
 
 // ---- Reporting
@@ -131,6 +126,7 @@ struct LevelReport {
     std::size_t states = 0;
     double searchSeconds = 0;
     bool searched = false;
+    long statedMs = -1;  // the time a file of fastest sequences gives
 };
 
 void printHeading() {
@@ -148,7 +144,8 @@ bool report(const LevelReport& r, const Options& o) {
     const LevelRecord& level = LevelTable[static_cast<std::size_t>(r.index)];
     const ReplayResult replay = replayMoves(level, r.moves, o.timing);
     const double spare = spareOf(level, replay.timeMs);
-    const bool ok = !r.moves.empty() && replay.cleared() && spare >= o.sparePercent;
+    const bool asStated = r.statedMs < 0 || r.statedMs == replay.timeMs;
+    const bool ok = !r.moves.empty() && replay.cleared() && spare >= o.sparePercent && asStated;
     std::printf("%5d %5d %5d %8d %8.2f %8d %5.1f%%  %-10s", r.index, level.levelNumber, replay.moves,
                 replay.markings, static_cast<double>(replay.timeMs) / 1000.0, level.timeLimit, spare, r.strategy);
     if (r.searched) std::printf(" %10zu %9.1f", r.states, r.searchSeconds);
@@ -156,6 +153,7 @@ bool report(const LevelReport& r, const Options& o) {
     if (r.moves.empty()) std::printf("      no sequence found\n");
     else if (replay.refusedAt >= 0) std::printf("      move %d is refused by the rules\n", replay.refusedAt);
     else if (replay.ballsLeft > 0) std::printf("      %d balls are left\n", replay.ballsLeft);
+    else if (!asStated) std::printf("      the file gives %ld ms\n", r.statedMs);
     return ok;
 }
 
@@ -174,7 +172,10 @@ int verifyFile(const Options& o) {
         LevelReport r;
         r.index = index;
         r.strategy = "file";
-        if (const auto found = solutions->find(index); found != solutions->end()) r.moves = found->second;
+        if (const auto found = solutions->find(index); found != solutions->end()) {
+            r.moves = found->second.moves;
+            r.statedMs = found->second.timeMs;
+        }
         allGood = report(r, o) && allGood;
     }
     return allGood ? 0 : 1;
@@ -230,7 +231,7 @@ int searchLevels(const Options& o) {
     Solutions solutions;
     for (const LevelReport& r : reports) {
         allGood = report(r, o) && allGood;
-        if (!r.moves.empty()) solutions[r.index] = r.moves;
+        if (!r.moves.empty()) solutions[r.index].moves = r.moves;
     }
     std::printf("searched %d levels in %.1f s with %d jobs\n", count, seconds, jobs);
 
@@ -251,6 +252,20 @@ int main(int argc, char** argv) {
     if (!parseOptions(argc, argv, options)) {
         std::fputs(Usage, stderr);
         return 2;
+    }
+    if (options.fastest) {
+        FastestRun run;
+        run.timing = options.timing;
+        run.first = options.first;
+        run.last = options.last;
+        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+        run.jobs = options.jobs > 0 ? options.jobs : static_cast<int>(std::min(cores, 8u));
+        run.openJobs = options.openJobs > 0 ? options.openJobs : run.jobs;
+        run.secondsPerLevel = options.secondsPerLevel;
+        run.memoryMiB = options.memoryMiB;
+        run.sparePercent = options.sparePercent;
+        run.output = options.output;
+        return runFastest(run);
     }
     return options.verify.empty() ? searchLevels(options) : verifyFile(options);
 }

@@ -68,7 +68,7 @@ LevelRecord recordOf(const LevelRecord& walls, const Key& key) {
     return level;
 }
 
-StateTable::StateTable(const std::vector<Node>& nodes) : nodes_(nodes), slots_(1u << 16, NoNode) {}
+StateTable::StateTable(const Nodes& nodes) : nodes_(nodes), slots_(1u << 16, NoNode) {}
 
 std::uint32_t StateTable::find(const Key& key, std::size_t& slot) const {
     const std::size_t mask = slots_.size() - 1;

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 #include "play/level_record.h"
@@ -61,19 +62,24 @@ struct Node {
     Direction push;
 };
 
+// A deque, not a vector: growing it never copies, so a big search needs no room twice.
+using Nodes = std::deque<Node>;
+
 // Open addressing over node indices; the keys live in the nodes.
 class StateTable {
 public:
-    explicit StateTable(const std::vector<Node>& nodes);
+    explicit StateTable(const Nodes& nodes);
 
     // The node holding key, or NoNode with slot set to where it would go.
     std::uint32_t find(const Key& key, std::size_t& slot) const;
     void insert(std::size_t slot, std::uint32_t node);
+    // The slots, and about as much again for the moment they grow.
+    std::size_t bytesUsed() const { return slots_.size() * sizeof(std::uint32_t) * 2; }
 
 private:
     void grow();
 
-    const std::vector<Node>& nodes_;
+    const Nodes& nodes_;
     std::vector<std::uint32_t> slots_;
     std::size_t used_ = 0;
 };

@@ -1,0 +1,189 @@
+// The solver's lower bound against every state of small boards, whose true fastest
+// times come from a brute-force search over single moves played with the rules.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <optional>
+#include <queue>
+#include <string>
+#include <vector>
+
+#include "board_text.h"
+#include "colour_check.h"
+#include "estimates.h"
+#include "fastest_search.h"
+#include "ground.h"
+#include "play/board_rules.h"
+#include "search.h"
+#include "state.h"
+
+namespace kulibrix::solver {
+namespace {
+
+constexpr int Unreachable = 1 << 30;
+
+struct StateGraph {
+    std::vector<LevelRecord> states;             // states[0] is the start
+    std::vector<std::vector<std::pair<int, int>>> into;  // (from, ms) of each move into a state
+    std::vector<int> toClear;                    // fastest ms from each state to a clear board
+};
+
+std::string boardKey(const LevelRecord& level) {
+    std::string key(level.cells.begin(), level.cells.end());
+    key += static_cast<char>(level.playerX);
+    key += static_cast<char>(level.playerY);
+    return key;
+}
+
+// Every board reachable by moves U, L, R, D, each a step and, when it groups balls,
+// a marking; then the fastest time from each to a clear board, backwards from them.
+StateGraph bruteForce(const LevelRecord& start, const Timing& timing) {
+    StateGraph g;
+    std::map<std::string, int> seen;
+    const auto add = [&](const LevelRecord& level) {
+        const auto [at, fresh] = seen.try_emplace(boardKey(level), static_cast<int>(g.states.size()));
+        if (fresh) {
+            g.states.push_back(level);
+            g.into.emplace_back();
+        }
+        return at->second;
+    };
+    add(start);
+    for (std::size_t i = 0; i < g.states.size(); ++i) {
+        if (rules::countBalls(g.states[i].cells) == 0) continue;
+        for (const Direction d : {Up, Left, Right, Down}) {
+            LevelRecord next = g.states[i];
+            if (!rules::attemptMove(next, d)) continue;
+            rules::completeStep(next);
+            int ms = timing.stepMs();
+            if (rules::markTouchingBalls(next.cells) > 0) {
+                rules::clearVanishing(next.cells);
+                ms += timing.markingMs();
+            }
+            next.facing = Up;  // facing changes no move's outcome
+            const int to = add(next);
+            g.into[static_cast<std::size_t>(to)].push_back({static_cast<int>(i), ms});
+        }
+    }
+    g.toClear.assign(g.states.size(), Unreachable);
+    using Entry = std::pair<int, int>;  // (ms, state)
+    std::priority_queue<Entry, std::vector<Entry>, std::greater<>> open;
+    for (std::size_t i = 0; i < g.states.size(); ++i) {
+        if (rules::countBalls(g.states[i].cells) == 0) {
+            g.toClear[i] = 0;
+            open.push({0, static_cast<int>(i)});
+        }
+    }
+    while (!open.empty()) {
+        const auto [ms, s] = open.top();
+        open.pop();
+        if (ms > g.toClear[static_cast<std::size_t>(s)]) continue;
+        for (const auto& [from, cost] : g.into[static_cast<std::size_t>(s)]) {
+            int& best = g.toClear[static_cast<std::size_t>(from)];
+            if (ms + cost < best) {
+                best = ms + cost;
+                open.push({best, from});
+            }
+        }
+    }
+    return g;
+}
+
+struct SmallBoard {
+    const char* name;
+    int robotX;
+    int robotY;
+    std::vector<testing::TextRow> rows;
+};
+
+const std::vector<SmallBoard>& smallBoards() {
+    static const std::vector<SmallBoard> boards = {
+        {"one pair, a walk between", 1, 1, {{0, "1111111"}, {1, "1.....1"}, {2, "1.R.R.1"}, {3, "1.....1"}, {4, "1111111"}}},
+        {"two colours crossing", 1, 1,
+         {{0, "111111"}, {1, "1....1"}, {2, "1.RB.1"}, {3, "1.BR.1"}, {4, "1....1"}, {5, "111111"}}},
+        {"three of a colour", 3, 3,
+         {{0, "1111111"}, {1, "1.....1"}, {2, "1.R.R.1"}, {3, "1.....1"}, {4, "1..R..1"}, {5, "1111111"}}},
+        {"four of a colour and a pair", 5, 1,
+         {{0, "1111111"}, {1, "1G.G..1"}, {2, "1.P.G.1"}, {3, "1G...P1"}, {4, "1111111"}}},
+        {"a ball in a corner", 3, 2, {{0, "111111"}, {1, "1R...1"}, {2, "1....1"}, {3, "1..R.1"}, {4, "111111"}}},
+        {"balls in each other's way", 3, 3,
+         {{0, "1111111"}, {1, "1.....1"}, {2, "1BR.RB1"}, {3, "1..1..1"}, {4, "1111111"}}},
+        {"lost: lone colour", 1, 1, {{0, "11111"}, {1, "1...1"}, {2, "1.R.1"}, {3, "1B.B1"}, {4, "11111"}}},
+    };
+    return boards;
+}
+
+// Like every built-in level, a board at rest: no two balls of a colour touch.
+LevelRecord levelOf(const SmallBoard& b) {
+    LevelRecord level = testing::robotAt(b.robotX, b.robotY);
+    level.cells = testing::boardFromRows(b.rows);
+    Board scanned = level.cells;
+    EXPECT_EQ(rules::markTouchingBalls(scanned), 0) << b.name << " is not at rest";
+    return level;
+}
+
+TEST(LowerBound, NeverExceedsTheFastestTimeFromAnyState) {
+    const Timing timing;
+    for (const SmallBoard& b : smallBoards()) {
+        SCOPED_TRACE(b.name);
+        const LevelRecord start = levelOf(b);
+        const StateGraph g = bruteForce(start, timing);
+        const Ground ground = groundOf(start);
+        ColourCheck check(ground, timing, ColourCheckLimits{});
+        int lostStates = 0;
+        for (std::size_t i = 0; i < g.states.size(); ++i) {
+            Key key;
+            ASSERT_TRUE(keyOf(g.states[i], key));
+            const std::optional<int> bound = timeStillNeeded(ground, key, timing);
+            const bool clearable = g.toClear[i] < Unreachable;
+            if (clearable) {
+                ASSERT_TRUE(bound.has_value()) << "state " << i << " called lost, clears in " << g.toClear[i];
+                ASSERT_LE(*bound, g.toClear[i]) << "state " << i;
+                ASSERT_TRUE(check.mayClear(key)) << "state " << i << " dropped, clears in " << g.toClear[i];
+            } else {
+                ++lostStates;
+            }
+        }
+        if (b.name == std::string("lost: lone colour")) {
+            EXPECT_EQ(lostStates, static_cast<int>(g.states.size()));
+        }
+    }
+}
+
+TEST(LowerBound, ExactSearchFindsTheBruteForceTimeAndStoppedOnesStayBelowIt) {
+    const Timing timing;
+    for (const SmallBoard& b : smallBoards()) {
+        SCOPED_TRACE(b.name);
+        const LevelRecord start = levelOf(b);
+        const int fastest = bruteForce(start, timing).toClear[0];
+
+        const SearchResult exact = solveLevel(start, timing, SearchLimits{});
+        EXPECT_EQ(exact.found, fastest < Unreachable);
+        if (exact.found) {
+            EXPECT_EQ(exact.timeMs, fastest);
+        }
+
+        // Stopped after a few states, the least time left open is still a lower bound.
+        for (const std::size_t states : {2u, 10u, 50u}) {
+            SearchLimits few;
+            few.maxStates = states;
+            const SearchResult stopped = solveLevel(start, timing, few);
+            if (stopped.stateLimitReached && fastest < Unreachable) {
+                EXPECT_LE(stopped.lowestOpenMs, fastest);
+            }
+        }
+
+        const FastestResult best = searchFastest(start, timing, FastestBudget{});
+        if (fastest < Unreachable) {
+            EXPECT_TRUE(best.proven);
+            EXPECT_EQ(best.timeMs, fastest);
+            EXPECT_EQ(best.lowerBoundMs, fastest);
+        } else {
+            EXPECT_TRUE(best.moves.empty());
+        }
+    }
+}
+
+}  // namespace
+}  // namespace kulibrix::solver
