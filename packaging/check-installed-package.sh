@@ -61,7 +61,8 @@ for ((tries = 0; tries < TIMEOUT * 10; tries++)); do
     kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start: $(tail -n 5 "$work/xvfb.log")"
     sleep 0.1
 done
-export DISPLAY=":$(cat "$work/display")"
+DISPLAY=":$(cat "$work/display")"
+export DISPLAY
 mkdir "$work/home"
 env -u XDG_DATA_HOME HOME="$work/home" SDL_AUDIODRIVER=dummy sh -c "exec $exec_line" \
     >"$work/game.out" 2>"$work/game.err" &
