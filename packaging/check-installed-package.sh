@@ -64,7 +64,9 @@ done
 DISPLAY=":$(cat "$work/display")"
 export DISPLAY
 mkdir "$work/home"
-env -u XDG_DATA_HOME HOME="$work/home" SDL_AUDIODRIVER=dummy sh -c "exec $exec_line" \
+# A player's login PATH on Debian holds /usr/games; root's does not.
+env -u XDG_DATA_HOME HOME="$work/home" PATH="$PATH:/usr/local/games:/usr/games" SDL_AUDIODRIVER=dummy \
+    sh -c "exec $exec_line" \
     >"$work/game.out" 2>"$work/game.err" &
 game_pid=$!
 windows=$(timeout "$TIMEOUT" xdotool search --sync --name '^Kulibrix') ||
