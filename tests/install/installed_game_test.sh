@@ -119,13 +119,15 @@ export DISPLAY
 
 scale=1
 
-# shot NAME: the window at 1x (the window's pixels are whole squares of `scale`), as a path.
+# shot NAME: the window at 1x (its pixels are whole squares of the scale), as a path;
+# beside it the same with the countdown masked, as *.masked.png.
 shot() {
     shot_count=$((shot_count + 1))
-    local full
-    printf -v full '%s/%03d-%s.png' "$shots" "$shot_count" "$1"
-    import -window "$wid" "$full" 2>/dev/null || return 1
-    convert "$full" -sample 320x240 "${full%.png}.1x.png" && echo "${full%.png}.1x.png"
+    local file
+    printf -v file '%s/%03d-%s.png' "$shots" "$shot_count" "$1"
+    convert "x:$wid" -sample 320x240 -write "$file" \
+        -fill black -draw "rectangle $COUNTDOWN_RECT" "${file%.png}.masked.png" 2>/dev/null &&
+        echo "$file"
 }
 
 same() { (($(differing_pixels "$1" "$2") <= TOLERANCE)); }
@@ -147,7 +149,6 @@ steady_board() {
     local deadline=$((SECONDS + STEP_TIMEOUT)) previous="" current
     while :; do
         current=$(shot "${step// /-}") || fail "no screenshot"
-        mask_countdown "$current" "${current%.png}.masked.png"
         current=${current%.png}.masked.png
         if [[ -n $previous ]] && same "$previous" "$current"; then
             echo "$current"
@@ -158,6 +159,17 @@ steady_board() {
         previous=$current
         sleep "$STEADY_FOR"
     done
+}
+
+# steady_board_unlike FRAME: the resting board once it is no longer FRAME (1x, masked).
+steady_board_unlike() {
+    local deadline=$((SECONDS + STEP_TIMEOUT)) current
+    current=$(steady_board)
+    while same "$current" "$1"; do
+        ((SECONDS < deadline)) || fail "the screen stayed $(basename "$1")"
+        current=$(steady_board)
+    done
+    echo "$current"
 }
 
 # start_game SCALE [VARIABLE=VALUE...]: the installed launcher, as from the desktop.
@@ -234,9 +246,11 @@ step="menu"
 xdotool key space
 wait_for_frame "$expected_dir/menu_0.bmp"
 step="level 1"
-xdotool key Control_L
+for entry in 0 1; do mask_countdown "$expected_dir/menu_$entry.bmp" "$work/menu_$entry.masked.png"; done
 mask_countdown "$expected_dir/play_level_1.bmp" "$work/level_1.masked.png"
-board=$(steady_board)
+xdotool key Control_L
+started=$SECONDS
+board=$(steady_board_unlike "$work/menu_0.masked.png")
 same "$board" "$work/level_1.masked.png" || fail "Start Game did not show level 1"
 
 # Each move is a tap far shorter than a step; the next waits until the board is at rest.
@@ -266,11 +280,20 @@ until [[ $(od -An -tu1 "$player/data/password.ini" 2>/dev/null | tr -d ' \n') ==
     sleep 0.1
 done
 
-# The completion banner shows for 1.5 s from the moment the progress is written, then
-# the game goes on to level 2: its first frame is the one "Enter Password" must show.
+echo "level 1 cleared in ${#moves} moves, $((SECONDS - started)) s of its 100"
+
+# The completion banner shows for 1.5 s, then the game goes on to level 2: its first
+# frame, the one "Enter Password" must show, is a board at rest for longer than that.
 step="level 2"
-sleep 2.5
-cp "$(steady_board)" "$work/level_2.masked.png"
+level_2=$(steady_board)
+while :; do
+    sleep 1.6
+    later=$(steady_board)
+    same "$later" "$level_2" && break
+    ((SECONDS - started < 100 + STEP_TIMEOUT)) || fail "the board after level 1 did not come to rest"
+    level_2=$later
+done
+cp "$level_2" "$work/level_2.masked.png"
 same "$work/level_2.masked.png" "$work/level_1.masked.png" && fail "the level after level 1 looks like level 1"
 
 step="leave after level 1"
@@ -289,7 +312,7 @@ xdotool key Down
 wait_for_frame "$expected_dir/menu_1.bmp"
 step="Enter Password"
 xdotool key Control_L
-board=$(steady_board)
+board=$(steady_board_unlike "$work/menu_1.masked.png")
 same "$board" "$work/level_2.masked.png" || fail "Enter Password did not resume at level 2"
 step="leave after resuming"
 leave_game
