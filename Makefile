@@ -4,15 +4,37 @@
 #                sanitizers, pass every test
 JOBS ?= $(shell nproc)
 
-.PHONY: run build test soak-long bench art sounds solve fastest clean
+.PHONY: run build test soak-long bench art sounds solve fastest clean install deb
 
+# The game runs as installed: through the launcher, from an install tree inside build/,
+# in the player's own directory.
 run: build
-	./build/release/kulibrix
+	rm -rf build/release/tree
+	cmake --install build/release --prefix "$(CURDIR)/build/release/tree" >/dev/null
+	build/release/tree/games/kulibrix
 
 build:
 	tools/install-deps.sh run
 	cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DKULIBRIX_TESTS=OFF
 	cmake --build build/release -j $(JOBS) --target kulibrix
+
+# Installs below PREFIX, staged below DESTDIR when it is set (as a package build does).
+PREFIX ?= /usr/local
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install build/release --prefix "$(PREFIX)"
+
+# The Debian package, from a copy of the sources with packaging/debian as debian/:
+# build/deb/kulibrix_<version>_<arch>.deb, then lintian on it.
+deb:
+	tools/install-deps.sh deb
+	@game=$$(sed -n 's/^project(Kulibrix VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt); \
+	package=$$(dpkg-parsechangelog -l packaging/debian/changelog -S Version); \
+	[ "$$game" = "$$package" ] || { echo "packaging/debian/changelog is at $$package, the game at $$game" >&2; exit 1; }
+	rm -rf build/deb && mkdir -p build/deb/source
+	tar -c --exclude=./build --exclude=./.git --exclude=./.ci . | tar -x -C build/deb/source
+	cp -r packaging/debian build/deb/source/debian
+	cd build/deb/source && dpkg-buildpackage -b -us -uc
+	lintian --fail-on error build/deb/kulibrix_*.deb
 
 test:
 	tools/install-deps.sh test

@@ -5,16 +5,21 @@
 #   tools/install-deps.sh art    - regenerate the pictures
 #   tools/install-deps.sh sounds - regenerate the sounds and the tune
 #   tools/install-deps.sh bench  - the frame benchmark
+#   tools/install-deps.sh deb    - build the Debian package
 set -euo pipefail
 
 build=(build-essential cmake pkg-config libsdl1.2-dev libsdl-mixer1.2-dev libsdl-image1.2-dev)
+# The launcher scales the window on sdl12-compat, which it finds in its private
+# directory where the system's SDL 1.2 is the classic one; xdpyinfo reads the display's size.
+runtime=(libsdl1.2-compat x11-utils)
 case "${1:-run}" in
-  run)    wanted=("${build[@]}") ;;
-  test)   wanted=("${build[@]}" googletest libgtest-dev xvfb xdotool imagemagick x11-utils) ;;
+  run)    wanted=("${build[@]}" "${runtime[@]}") ;;
+  test)   wanted=("${build[@]}" "${runtime[@]}" googletest libgtest-dev xvfb xdotool imagemagick) ;;
   art)    wanted=(python3 python3-pil python3-numpy fonts-dejavu-core fonts-dejavu-extra) ;;
   sounds) wanted=(python3 python3-numpy) ;;
   bench)  wanted=("${build[@]}" libbenchmark-dev valgrind) ;;
-  *) echo "usage: $0 run|test|art|sounds|bench" >&2; exit 2 ;;
+  deb)    wanted=("${build[@]}" debhelper dpkg-dev lintian) ;;
+  *) echo "usage: $0 run|test|art|sounds|bench|deb" >&2; exit 2 ;;
 esac
 
 missing=()

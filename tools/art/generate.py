@@ -1,5 +1,6 @@
 #!/usr/bin/python3
-"""Draws the twelve built-in pictures into src/assets/pictures/ and a contact sheet."""
+"""Draws the twelve built-in pictures into src/assets/pictures/, a contact sheet, and the
+desktop icons into packaging/icons/."""
 import os
 import sys
 
@@ -7,6 +8,7 @@ sys.dont_write_bytecode = True
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import contact  # noqa: E402
+import icons  # noqa: E402
 import measure  # noqa: E402
 import screen  # noqa: E402
 import screens  # noqa: E402
@@ -59,6 +61,7 @@ def main():
     write_sources(made)
     contact.write(os.path.join(ROOT, "docs", "contact_sheet.png"),
                   {name: as_on_screen(picture) for name, (picture, _) in made.items()})
+    icons.write(os.path.join(ROOT, "packaging", "icons"))
     measure.report()
 
 

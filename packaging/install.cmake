@@ -1,0 +1,31 @@
+# Installs the game as Debian lays out games: the launcher on the PATH in games/, the
+# program in a private directory, the sounds and the tune under share/games/. Nothing
+# below the prefix is written when the game runs; the launcher gives each player a
+# directory of their own.
+set(KULIBRIX_GAMES_DIR "games" CACHE STRING "Where the launcher goes, below the prefix")
+set(KULIBRIX_PROGRAM_DIR "lib/games/kulibrix" CACHE STRING "Where the program goes, below the prefix")
+set(KULIBRIX_DATA_DIR "share/games/kulibrix/data" CACHE STRING "Where the sounds and the tune go, below the prefix")
+
+# Classic SDL 1.2's stand-in on Debian 12, when installed, in its private directory.
+set(KULIBRIX_COMPAT_LIBRARY "/usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}/sdl12-compat/libSDL-1.2.so.0"
+  CACHE STRING "The sdl12-compat library the launcher loads when the system's SDL 1.2 is classic")
+
+# The launcher finds the rest from its own directory, so the tree can be installed anywhere.
+file(RELATIVE_PATH LAUNCHER_TO_PREFIX /${KULIBRIX_GAMES_DIR} /)
+set(PROGRAM_DIR "${KULIBRIX_PROGRAM_DIR}")
+set(DATA_DIR "${KULIBRIX_DATA_DIR}")
+set(COMPAT_LIBRARY "${KULIBRIX_COMPAT_LIBRARY}")
+configure_file(${CMAKE_CURRENT_LIST_DIR}/kulibrix.in ${CMAKE_BINARY_DIR}/launcher/kulibrix @ONLY)
+
+install(TARGETS kulibrix RUNTIME DESTINATION ${KULIBRIX_PROGRAM_DIR})
+install(PROGRAMS ${CMAKE_BINARY_DIR}/launcher/kulibrix DESTINATION ${KULIBRIX_GAMES_DIR})
+install(FILES
+  data/ball.wav data/complete.wav data/menusel.wav data/timesup.wav data/game.mod
+  DESTINATION ${KULIBRIX_DATA_DIR})
+install(FILES packaging/kulibrix.desktop DESTINATION share/applications)
+install(FILES packaging/org.example.Kulibrix.metainfo.xml DESTINATION share/metainfo)
+install(FILES packaging/kulibrix.6 DESTINATION share/man/man6)
+foreach(size 16 32 48 64 128 256)
+  install(FILES packaging/icons/${size}x${size}/kulibrix.png
+    DESTINATION share/icons/hicolor/${size}x${size}/apps)
+endforeach()

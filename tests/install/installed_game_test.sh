@@ -1,0 +1,327 @@
+#!/usr/bin/env bash
+# Installs the game into a temporary prefix and plays it as a player would: the
+# installed launcher, a fresh HOME, a virtual X server, sdl12-compat. Checks the
+# window's scale, that the title is the game's own title frame enlarged with nearest
+# pixels, that clearing level 1 with its committed solution leaves progress 1 in the
+# player's directory, that a second start resumes level 2 through "Enter Password",
+# and that the install tree is byte for byte what was installed.
+#   installed_game_test.sh BUILD_DIR SOURCE_DIR CAPTURE_BINARY
+# Needs Xvfb, xdotool, ImageMagick and sdl12-compat (tools/install-deps.sh test).
+set -euo pipefail
+
+if (($# != 3)); then
+    echo "usage: $0 BUILD_DIR SOURCE_DIR CAPTURE_BINARY" >&2
+    exit 2
+fi
+build_dir=$(realpath "$1")
+source_dir=$(realpath "$2")
+capture=$(realpath "$3")
+here=$(dirname "$(realpath "${BASH_SOURCE[0]}")")
+# shellcheck source=tests/e2e/expected_frames.sh
+source "$here/../e2e/expected_frames.sh"
+
+readonly STEP_TIMEOUT=30        # seconds one step may take to show its screen
+readonly UNSEEN_PRESS_AFTER=3   # seconds after which an unchanged board means a tap went unseen
+readonly STEADY_FOR=0.35        # seconds without change that mean a move and its vanishing are over
+readonly TOLERANCE=4            # differing pixels (at 1x) still taken for a match
+readonly SCREEN=1000x800        # the largest whole scale that fits is 3
+# The sanitized game. Where the launcher preloads sdl12-compat the sanitizers' runtime
+# no longer comes first. Leaks are left to the X session test: what SDL 2 loads under
+# sdl12-compat here (D-Bus, Mesa, modules already unloaded and so unnamed) keeps memory
+# at exit that no library name could suppress.
+export ASAN_OPTIONS="verify_asan_link_order=0:detect_leaks=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+export SDL_AUDIODRIVER=dummy
+
+for tool in Xvfb xdotool xwininfo import compare convert; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "FAILED: $tool is missing (tools/install-deps.sh test installs it)" >&2
+        exit 1
+    fi
+done
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/kulibrix-installed.XXXXXX")
+shots=$work/screenshots
+mkdir -p "$shots" "$work/home"
+game_pid="" xvfb_pid="" wid="" step="install" shot_count=0 failure_reported=""
+
+stop_process() {
+    local pid=$1 tries
+    kill -TERM "$pid" 2>/dev/null || return 0
+    for ((tries = 0; tries < 50; tries++)); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -KILL "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+}
+
+cleanup() {
+    local status=$?
+    if [[ -n $game_pid ]]; then stop_process "$game_pid"; fi
+    if [[ -n $xvfb_pid ]]; then stop_process "$xvfb_pid"; fi
+    if ((status == 0)); then
+        rm -rf "$work"
+    elif [[ -z $failure_reported ]]; then
+        echo "Stopped at step '$step' (status $status); files kept in $work" >&2
+    fi
+}
+trap cleanup EXIT
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+fail() {
+    failure_reported=yes
+    echo "FAILED at step '$step': $*" >&2
+    echo "Screenshots kept in $shots, expected frames in $work/expected" >&2
+    if [[ -s $work/game.err ]]; then
+        echo "--- the game's standard error:" >&2
+        tail -n 40 "$work/game.err" >&2
+    fi
+    exit 1
+}
+
+game_running() { [[ -n $game_pid ]] && kill -0 "$game_pid" 2>/dev/null; }
+
+# ---- Install
+
+prefix=$work/prefix
+cmake --install "$build_dir" --prefix "$prefix" >"$work/install.log" 2>&1 ||
+    fail "cmake --install failed: $(tail -n 5 "$work/install.log")"
+# tree_state: every path below the prefix with its type, mode, size, time and content.
+tree_state() {
+    (cd "$prefix" && find . -printf '%p %y %m %s %T@ %l\n' | sort &&
+        find . -type f -exec sha256sum {} + | sort -k2)
+}
+installed=$(tree_state)
+player=$work/home/.local/share/kulibrix
+
+step="expected frames"
+make_expected_frames "$capture" "$source_dir" "$work/expected" || fail "could not make the expected frames"
+moves=$(sed -n 's/^0 \([ULRD]*\)$/\1/p' "$source_dir/tools/solver/solutions.txt")
+[[ -n $moves ]] || fail "tools/solver/solutions.txt has no solution for level 1"
+
+# ---- The X server
+
+step="X server"
+Xvfb -displayfd 3 -screen 0 "${SCREEN}x24" -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+deadline=$((SECONDS + STEP_TIMEOUT))
+until grep -qx '[0-9][0-9]*' "$work/display" 2>/dev/null; do
+    kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start: $(tail -n 5 "$work/xvfb.log")"
+    ((SECONDS < deadline)) || fail "Xvfb reported no display within ${STEP_TIMEOUT}s"
+    sleep 0.05
+done
+DISPLAY=":$(cat "$work/display")"
+export DISPLAY
+
+# ---- Screenshots
+
+scale=1
+
+# shot NAME: the window at 1x (its pixels are whole squares of the scale), as a path;
+# beside it the same with the countdown masked, as *.masked.png.
+shot() {
+    shot_count=$((shot_count + 1))
+    local file
+    printf -v file '%s/%03d-%s.png' "$shots" "$shot_count" "$1"
+    convert "x:$wid" -sample 320x240 -write "$file" \
+        -fill black -draw "rectangle $COUNTDOWN_RECT" "${file%.png}.masked.png" 2>/dev/null &&
+        echo "$file"
+}
+
+same() { (($(differing_pixels "$1" "$2") <= TOLERANCE)); }
+
+# wait_for_frame EXPECTED: until the window shows the frame EXPECTED (1x).
+wait_for_frame() {
+    local deadline=$((SECONDS + STEP_TIMEOUT)) current
+    while :; do
+        current=$(shot "${step// /-}") && same "$current" "$1" && return 0
+        game_running || fail "the game ended before showing $(basename "$1")"
+        ((SECONDS < deadline)) || fail "$(basename "$1") did not appear within ${STEP_TIMEOUT}s"
+        sleep 0.05
+    done
+}
+
+# steady_board: the board with the countdown masked, once it has not changed for
+# STEADY_FOR seconds; echoes its path.
+steady_board() {
+    local deadline=$((SECONDS + STEP_TIMEOUT)) previous="" current
+    while :; do
+        current=$(shot "${step// /-}") || fail "no screenshot"
+        current=${current%.png}.masked.png
+        if [[ -n $previous ]] && same "$previous" "$current"; then
+            echo "$current"
+            return 0
+        fi
+        game_running || fail "the game ended"
+        ((SECONDS < deadline)) || fail "the board did not come to rest within ${STEP_TIMEOUT}s"
+        previous=$current
+        sleep "$STEADY_FOR"
+    done
+}
+
+# steady_board_unlike FRAME: the resting board once it is no longer FRAME (1x, masked).
+steady_board_unlike() {
+    local deadline=$((SECONDS + STEP_TIMEOUT)) current
+    current=$(steady_board)
+    while same "$current" "$1"; do
+        ((SECONDS < deadline)) || fail "the screen stayed $(basename "$1")"
+        current=$(steady_board)
+    done
+    echo "$current"
+}
+
+# start_game SCALE [VARIABLE=VALUE...]: the installed launcher, as from the desktop.
+start_game() {
+    scale=$1; shift
+    env -u XDG_DATA_HOME HOME="$work/home" "$@" "$prefix/games/kulibrix" \
+        >"$work/game.out" 2>"$work/game.err" &
+    game_pid=$!
+    local windows
+    windows=$(timeout "$STEP_TIMEOUT" xdotool search --sync --name '^Kulibrix V0\.2$') ||
+        fail "no window named 'Kulibrix V0.2' appeared within ${STEP_TIMEOUT}s"
+    wid=${windows%%$'\n'*}
+    local size
+    size=$(xwininfo -id "$wid" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w "x" h}')
+    [[ $size == "$((320 * scale))x$((240 * scale))" ]] ||
+        fail "the window is $size, not $((320 * scale))x$((240 * scale)) (is the game on classic SDL 1.2? tools/install-deps.sh test installs sdl12-compat)"
+    timeout "$STEP_TIMEOUT" xdotool windowfocus --sync "$wid" || fail "could not focus the game's window"
+}
+
+# title_is_enlarged: the whole window is the game's own title frame, each pixel a
+# scale x scale square of one colour.
+title_is_enlarged() {
+    local deadline=$((SECONDS + STEP_TIMEOUT)) full="$work/title-${scale}x.png" count
+    convert "$expected_dir/title.bmp" -sample "$((100 * scale))%" "$full"
+    while :; do
+        import -window "$wid" "$shots/title-${scale}x.png" 2>/dev/null &&
+            count=$(differing_pixels "$shots/title-${scale}x.png" "$full") &&
+            ((count <= TOLERANCE * scale * scale)) && return 0
+        game_running || fail "the game ended before showing the title"
+        ((SECONDS < deadline)) || fail "the title enlarged ${scale}x did not appear: $count pixels differ"
+        sleep 0.1
+    done
+}
+
+# leave_game: from the play screen back to the menu, down to Exit, and the exit status 0.
+leave_game() {
+    local deadline=$((SECONDS + STEP_TIMEOUT)) entry current status=0
+    xdotool key Escape
+    while :; do
+        current=$(shot "${step// /-}")
+        for entry in 0 1 2 3; do
+            same "$current" "$expected_dir/menu_$entry.bmp" && break 2
+        done
+        game_running || fail "the game ended before showing the menu"
+        ((SECONDS < deadline)) || fail "ESC did not lead to the menu within ${STEP_TIMEOUT}s"
+        sleep 0.05
+    done
+    while ((entry < 3)); do
+        entry=$((entry + 1))
+        xdotool key Down
+        wait_for_frame "$expected_dir/menu_$entry.bmp"
+    done
+    xdotool key Control_L
+    deadline=$((SECONDS + STEP_TIMEOUT))
+    while game_running; do
+        ((SECONDS < deadline)) || fail "the game did not end within ${STEP_TIMEOUT}s of confirming Exit"
+        sleep 0.05
+    done
+    wait "$game_pid" || status=$?
+    game_pid=""
+    ((status == 0)) || fail "the launcher ended with status $status"
+}
+
+key_of() { case $1 in U) echo Up ;; D) echo Down ;; L) echo Left ;; R) echo Right ;; esac; }
+
+# ---- First start: the launcher's own scale, level 1 cleared
+
+step="first start"
+start_game 3
+step="title at 3x"
+title_is_enlarged
+
+step="menu"
+xdotool key space
+wait_for_frame "$expected_dir/menu_0.bmp"
+step="level 1"
+for entry in 0 1; do mask_countdown "$expected_dir/menu_$entry.bmp" "$work/menu_$entry.masked.png"; done
+mask_countdown "$expected_dir/play_level_1.bmp" "$work/level_1.masked.png"
+xdotool key Control_L
+started=$SECONDS
+board=$(steady_board_unlike "$work/menu_0.masked.png")
+same "$board" "$work/level_1.masked.png" || fail "Start Game did not show level 1"
+
+# Each move is a tap far shorter than a step; the next waits until the board is at rest.
+for ((i = 0; i < ${#moves}; i++)); do
+    step="move $((i + 1)) of ${#moves} (${moves:i:1})"
+    key=$(key_of "${moves:i:1}")
+    for attempt in 1 2 3; do
+        xdotool keydown "$key" sleep 0.08 keyup "$key"
+        pressed=$SECONDS
+        next=$(steady_board)
+        until ! same "$next" "$board" || ((SECONDS - pressed >= UNSEEN_PRESS_AFTER)); do
+            sleep 0.1
+            next=$(steady_board)
+        done
+        ! same "$next" "$board" && break
+        echo "$step: press $attempt of $key not seen, pressing again"
+    done
+    same "$next" "$board" && fail "three presses of $key were not seen"
+    board=$next
+done
+
+step="progress written"
+deadline=$((SECONDS + STEP_TIMEOUT))
+until [[ $(od -An -tu1 "$player/data/password.ini" 2>/dev/null | tr -d ' \n') == 1 ]]; do
+    ((SECONDS < deadline)) ||
+        fail "data/password.ini holds '$(od -An -tu1 "$player/data/password.ini" 2>/dev/null)', not the byte 1"
+    sleep 0.1
+done
+
+echo "level 1 cleared in ${#moves} moves, $((SECONDS - started)) s of its 100"
+
+# The completion banner shows for 1.5 s, then the game goes on to level 2: its first
+# frame, the one "Enter Password" must show, is a board at rest for longer than that.
+step="level 2"
+level_2=$(steady_board)
+while :; do
+    sleep 1.6
+    later=$(steady_board)
+    same "$later" "$level_2" && break
+    ((SECONDS - started < 100 + STEP_TIMEOUT)) || fail "the board after level 1 did not come to rest"
+    level_2=$later
+done
+cp "$level_2" "$work/level_2.masked.png"
+same "$work/level_2.masked.png" "$work/level_1.masked.png" && fail "the level after level 1 looks like level 1"
+
+step="leave after level 1"
+leave_game
+
+# ---- Second start: the player's own scale, resumed through Enter Password
+
+step="second start"
+start_game 2 SDL12COMPAT_WINDOW_SCALING=2
+step="title at 2x"
+title_is_enlarged
+step="menu again"
+xdotool key space
+wait_for_frame "$expected_dir/menu_0.bmp"
+xdotool key Down
+wait_for_frame "$expected_dir/menu_1.bmp"
+step="Enter Password"
+xdotool key Control_L
+board=$(steady_board_unlike "$work/menu_1.masked.png")
+same "$board" "$work/level_2.masked.png" || fail "Enter Password did not resume at level 2"
+step="leave after resuming"
+leave_game
+
+# ---- What stayed where
+
+step="files"
+[[ $(od -An -tu1 "$player/data/password.ini" | tr -d ' \n') == 1 ]] || fail "the progress changed on the second run"
+[[ -s $player/config ]] || fail "no settings file in the player's directory"
+[[ $(tree_state) == "$installed" ]] || fail "the install tree changed: $(diff <(echo "$installed") <(tree_state) | head -n 5)"
+
+echo "installed game passed: 960x720 and 640x480 windows with the title enlarged, level 1 cleared in ${#moves} moves, progress 1 resumed, install tree unchanged"
