@@ -4,7 +4,7 @@
 #                sanitizers, pass every test
 JOBS ?= $(shell nproc)
 
-.PHONY: run build test soak-long bench art sounds solve clean
+.PHONY: run build test soak-long bench art sounds solve guide clean
 
 run: build
 	./build/release/kulibrix
@@ -84,3 +84,12 @@ solve:
 	cmake -S . -B build/solver-release -DCMAKE_BUILD_TYPE=Release -DKULIBRIX_TESTS=OFF
 	cmake --build build/solver-release -j $(JOBS) --target kulibrix_solver
 	./build/solver-release/kulibrix_solver --output tools/solver/solutions.txt
+
+# Writes the level guide, docs/levels.md, and its pictures in docs/levels/: each
+# level's first frame and its fastest sequence from tools/solver/fastest.txt, played
+# through the play screen. Run it again whenever the art or that file changes.
+guide:
+	tools/install-deps.sh guide
+	cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DKULIBRIX_TESTS=OFF
+	cmake --build build/release -j $(JOBS) --target kulibrix_guide
+	/usr/bin/python3 tools/guide/make_guide.py build/release/kulibrix_guide --jobs $(JOBS)

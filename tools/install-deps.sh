@@ -5,6 +5,7 @@
 #   tools/install-deps.sh art    - regenerate the pictures
 #   tools/install-deps.sh sounds - regenerate the sounds and the tune
 #   tools/install-deps.sh bench  - the frame benchmark
+#   tools/install-deps.sh guide  - write the level guide
 set -euo pipefail
 
 build=(build-essential cmake pkg-config libsdl1.2-dev libsdl-mixer1.2-dev libsdl-image1.2-dev)
@@ -14,7 +15,8 @@ case "${1:-run}" in
   art)    wanted=(python3 python3-pil python3-numpy fonts-dejavu-core fonts-dejavu-extra) ;;
   sounds) wanted=(python3 python3-numpy) ;;
   bench)  wanted=("${build[@]}" libbenchmark-dev valgrind) ;;
-  *) echo "usage: $0 run|test|art|sounds|bench" >&2; exit 2 ;;
+  guide)  wanted=("${build[@]}" imagemagick python3) ;;
+  *) echo "usage: $0 run|test|art|sounds|bench|guide" >&2; exit 2 ;;
 esac
 
 missing=()
