@@ -24,6 +24,7 @@ GUIDE = pathlib.Path("docs/levels.md")
 PICTURES = pathlib.Path("docs/levels")
 WORK = pathlib.Path("build/guide")
 LEVELS = 30
+BUDGET_BYTES = 8_000_000  # all the guide's pictures together
 
 SAMPLE_MS = 85          # game time between two frames of an animation (kulibrix_guide)
 LAST_FRAME_CS = 100     # the completion banner stays a second longer before the loop
@@ -182,6 +183,9 @@ def main():
 
     size = sum(p.stat().st_size for p in PICTURES.iterdir())
     print(f"make_guide: {GUIDE} and {LEVELS * 3} pictures in {PICTURES}/, {size / 1e6:.2f} MB")
+    if size > BUDGET_BYTES:
+        fail(f"the pictures take more than {BUDGET_BYTES / 1e6:.0f} MB: sample fewer frames "
+             "or fewer colours")
 
 
 if __name__ == "__main__":
