@@ -4,7 +4,7 @@
 #                sanitizers, pass every test
 JOBS ?= $(shell nproc)
 
-.PHONY: run build test soak-long bench art sounds solve guide clean
+.PHONY: run build test soak-long bench art sounds solve clean
 
 run: build
 	./build/release/kulibrix
@@ -52,6 +52,16 @@ frames:
 	$(PNG_FRAME) $(FRAMES_DIR)/credits.bmp docs/frame_credits.png
 	$(PNG_FRAME) $(FRAMES_DIR)/play_level_1.bmp docs/frame_play_level_1.png
 
+# Writes the level guide, docs/levels.md, and its pictures in docs/levels/: each
+# level's first frame and its fastest sequence from tools/solver/fastest.txt, played
+# through the play screen. Run it again whenever the art or that file changes.
+.PHONY: guide
+guide:
+	tools/install-deps.sh guide
+	cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DKULIBRIX_TESTS=OFF
+	cmake --build build/release -j $(JOBS) --target kulibrix_guide
+	/usr/bin/python3 tools/guide/make_guide.py build/release/kulibrix_guide --jobs $(JOBS)
+
 # Runs the frame benchmark (each frame and the level entry against a reference making
 # only the same SDL calls), then the whole program's frame rate and peak memory on
 # SDL's dummy drivers. bench/README.md records one run.
@@ -85,11 +95,3 @@ solve:
 	cmake --build build/solver-release -j $(JOBS) --target kulibrix_solver
 	./build/solver-release/kulibrix_solver --output tools/solver/solutions.txt
 
-# Writes the level guide, docs/levels.md, and its pictures in docs/levels/: each
-# level's first frame and its fastest sequence from tools/solver/fastest.txt, played
-# through the play screen. Run it again whenever the art or that file changes.
-guide:
-	tools/install-deps.sh guide
-	cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DKULIBRIX_TESTS=OFF
-	cmake --build build/release -j $(JOBS) --target kulibrix_guide
-	/usr/bin/python3 tools/guide/make_guide.py build/release/kulibrix_guide --jobs $(JOBS)

@@ -38,8 +38,8 @@ def fail(message):
 
 def read_fastest(path):
     if not path.exists():
-        fail(f"{path} is missing: the solver's fastest search writes it "
-             "(see tools/solver/README.md); the guide is made from it")
+        fail(f"{path} is missing: `make fastest` writes it "
+             "(the solver's fastest search, tools/solver/README.md)")
     levels = {}
     for number, line in enumerate(path.read_text().splitlines(), 1):
         if not line.strip() or line.startswith("#"):
