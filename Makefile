@@ -94,4 +94,3 @@ solve:
 	cmake -S . -B build/solver-release -DCMAKE_BUILD_TYPE=Release -DKULIBRIX_TESTS=OFF
 	cmake --build build/solver-release -j $(JOBS) --target kulibrix_solver
 	./build/solver-release/kulibrix_solver --output tools/solver/solutions.txt
-
