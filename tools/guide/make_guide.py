@@ -133,14 +133,15 @@ def write_guide(levels, measured):
         "The arrows read left to right, in groups of five. Written by `make guide`",
         "(`tools/guide/`) from `tools/solver/fastest.txt`.",
         "",
-        "| Level | Limit | Par time | | Steps | Markings |",
-        "|---:|---:|---:|---|---:|---:|",
+        "| Level | Limit | Par time | Steps | Markings |",
+        "|---:|---:|---|---:|---:|",
     ]
     for index in range(LEVELS):
         entry, got = levels[index], measured[index]
-        status = "proven" if entry["status"] == "proven" else "fastest known"
+        status = ("proven" if entry["status"] == "proven"
+                  else f"fastest known; none below {seconds(entry['bound_ms'])}")
         lines.append(f"| [{index + 1}](#level-{index + 1}) | {got['limit']} s | "
-                     f"{seconds(entry['time_ms'])} | {status} | {got['steps']} | {got['markings']} |")
+                     f"{seconds(entry['time_ms'])} ({status}) | {got['steps']} | {got['markings']} |")
     for index in range(LEVELS):
         entry, got = levels[index], measured[index]
         name = f"levels/level_{index + 1:02d}"
