@@ -74,6 +74,16 @@ frames:
 	$(PNG_FRAME) $(FRAMES_DIR)/credits.bmp docs/frame_credits.png
 	$(PNG_FRAME) $(FRAMES_DIR)/play_level_1.bmp docs/frame_play_level_1.png
 
+# Writes the level guide, docs/levels.md, and its pictures in docs/levels/: each
+# level's first frame and its fastest sequence from tools/solver/fastest.txt, played
+# through the play screen. Run it again whenever the art or that file changes.
+.PHONY: guide
+guide:
+	tools/install-deps.sh guide
+	cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DKULIBRIX_TESTS=OFF
+	cmake --build build/release -j $(JOBS) --target kulibrix_guide
+	/usr/bin/python3 tools/guide/make_guide.py build/release/kulibrix_guide --jobs $(JOBS)
+
 # Runs the frame benchmark (each frame and the level entry against a reference making
 # only the same SDL calls), then the whole program's frame rate and peak memory on
 # SDL's dummy drivers. bench/README.md records one run.

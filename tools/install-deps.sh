@@ -6,6 +6,7 @@
 #   tools/install-deps.sh sounds - regenerate the sounds and the tune
 #   tools/install-deps.sh bench  - the frame benchmark
 #   tools/install-deps.sh deb    - build the Debian package
+#   tools/install-deps.sh guide  - write the level guide
 set -euo pipefail
 
 build=(build-essential cmake pkg-config libsdl1.2-dev libsdl-mixer1.2-dev libsdl-image1.2-dev)
@@ -19,7 +20,8 @@ case "${1:-run}" in
   sounds) wanted=(python3 python3-numpy) ;;
   bench)  wanted=("${build[@]}" libbenchmark-dev valgrind) ;;
   deb)    wanted=("${build[@]}" debhelper dpkg-dev lintian) ;;
-  *) echo "usage: $0 run|test|art|sounds|bench|deb" >&2; exit 2 ;;
+  guide)  wanted=("${build[@]}" imagemagick python3) ;;
+  *) echo "usage: $0 run|test|art|sounds|bench|deb|guide" >&2; exit 2 ;;
 esac
 
 missing=()
