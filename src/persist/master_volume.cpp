@@ -31,8 +31,11 @@ void loadSettings() {
         MasterVolume = DefaultMasterVolume;
         return;
     }
-    // An empty file leaves the volume as it was.
-    (void)std::fread(&MasterVolume, 1, 1, file);
+    // An empty file leaves the volume as it was (a cast to void does not quiet the
+    // unused-result warning of hardened builds, so the count is looked at).
+    if (std::fread(&MasterVolume, 1, 1, file) != 1) {
+        // nothing stored: MasterVolume keeps its value
+    }
     std::fclose(file);
 }
 
