@@ -5,16 +5,18 @@
 #   tools/install-deps.sh art    - regenerate the pictures
 #   tools/install-deps.sh sounds - regenerate the sounds and the tune
 #   tools/install-deps.sh bench  - the frame benchmark
+#   tools/install-deps.sh debian13-check - the check in a fresh Debian 13 root
 set -euo pipefail
 
 build=(build-essential cmake pkg-config libsdl1.2-dev libsdl-mixer1.2-dev libsdl-image1.2-dev)
 case "${1:-run}" in
   run)    wanted=("${build[@]}") ;;
-  test)   wanted=("${build[@]}" googletest libgtest-dev xvfb xdotool imagemagick x11-utils) ;;
+  test)   wanted=("${build[@]}" googletest libgtest-dev xvfb xdotool imagemagick x11-utils libsdl1.2-compat) ;;
   art)    wanted=(python3 python3-pil python3-numpy fonts-dejavu-core fonts-dejavu-extra) ;;
   sounds) wanted=(python3 python3-numpy) ;;
   bench)  wanted=("${build[@]}" libbenchmark-dev valgrind) ;;
-  *) echo "usage: $0 run|test|art|sounds|bench" >&2; exit 2 ;;
+  debian13-check) wanted=(debootstrap) ;;
+  *) echo "usage: $0 run|test|art|sounds|bench|debian13-check" >&2; exit 2 ;;
 esac
 
 missing=()

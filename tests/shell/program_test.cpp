@@ -21,9 +21,15 @@ using testing_support::ScopedWorkingDirectory;
 
 const std::vector<std::string> DummyDrivers = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
 
+// The given settings, and the sanitizer settings that know the leaks libraries keep.
+std::vector<std::string> withSanitizerSettings(std::vector<std::string> settings) {
+    for (std::string& setting : testing_support::sanitizerEnvironment()) settings.push_back(std::move(setting));
+    return settings;
+}
+
 TEST(ProgramTest, EndedBySigtermItShutsDownAndKeepsItsFiles) {
     ScopedWorkingDirectory directory;
-    auto game = testing_support::startGame(directory.path(), DummyDrivers);
+    auto game = testing_support::startGame(directory.path(), withSanitizerSettings(DummyDrivers));
     ASSERT_GT(game.pid, 0);
     // The progress file is created just before the first screen; by then SDL turns
     // SIGTERM into a quit request.
@@ -39,8 +45,8 @@ TEST(ProgramTest, EndedBySigtermItShutsDownAndKeepsItsFiles) {
 
 TEST(ProgramTest, WithoutAnAudioDeviceItSaysSoAndExitsWithStatusOne) {
     ScopedWorkingDirectory directory;
-    auto game = testing_support::startGame(directory.path(),
-                                           {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=no-such-driver"});
+    auto game = testing_support::startGame(
+        directory.path(), withSanitizerSettings({"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=no-such-driver"}));
     ASSERT_GT(game.pid, 0);
     const std::string said = testing_support::readAll(game);
 
@@ -56,8 +62,8 @@ TEST(ProgramTest, WithoutAnAudioDeviceItSaysSoAndExitsWithStatusOne) {
 
 TEST(ProgramTest, WithoutAVideoModeItExitsWithStatusOneAndWritesNothing) {
     ScopedWorkingDirectory directory;
-    auto game = testing_support::startGame(directory.path(),
-                                           {"SDL_VIDEODRIVER=no-such-driver", "SDL_AUDIODRIVER=dummy"});
+    auto game = testing_support::startGame(
+        directory.path(), withSanitizerSettings({"SDL_VIDEODRIVER=no-such-driver", "SDL_AUDIODRIVER=dummy"}));
     ASSERT_GT(game.pid, 0);
     EXPECT_EQ(testing_support::readAll(game), "");
     EXPECT_EQ(testing_support::waitForExit(game, 20s), 1);

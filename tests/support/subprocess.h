@@ -20,6 +20,11 @@ struct Child {
 // captured and standard error passed through.
 Child startGame(const std::filesystem::path& workingDirectory, const std::vector<std::string>& environment);
 
+// Sanitizer settings for a child of the sanitized game: the caller's own options,
+// malloc stacks unwound in full, the suppressions of leaks that system libraries keep
+// (tests/support/lsan_suppressions.txt), then moreAsan and moreUbsan.
+std::vector<std::string> sanitizerEnvironment(const std::string& moreAsan = "", const std::string& moreUbsan = "");
+
 // Waits for the child to end, at most timeout; returns its exit status, or -1 when it
 // was killed by a signal or had to be killed.
 int waitForExit(Child& child, std::chrono::milliseconds timeout);
