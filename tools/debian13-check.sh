@@ -67,6 +67,18 @@ archive_uri() {
 # ---- Mounts: tracked, undone on every way out
 
 mounted=()
+child=""  # the command now running for the check
+
+# Runs a command in the background and waits for it, so that a signal to this script
+# is handled at once rather than when the command ends.
+run() {
+    local status=0
+    "$@" &
+    child=$!
+    wait "$child" || status=$?
+    child=""
+    return "$status"
+}
 
 # Mount points under the root that the kernel still knows, deepest first.
 mounts_under_root() {
@@ -105,6 +117,10 @@ remove_root() {
 cleanup() {
     local status=$?
     trap - EXIT HUP INT TERM
+    if [[ -n $child ]]; then
+        kill -TERM "$child" 2>/dev/null || true
+        wait "$child" 2>/dev/null || true
+    fi
     if ! unmount_all; then
         echo "debian13-check: could not unmount everything under $root:" >&2
         mounts_under_root >&2
@@ -143,7 +159,7 @@ say "archive $uri, suite $SUITE"
 phase "fresh minbase root in $root"
 mkdir -p "$work"
 remove_root
-debootstrap --variant=minbase --include=make "$SUITE" "$root" "$uri" >"$work/debootstrap.log" 2>&1 ||
+run debootstrap --variant=minbase --include=make "$SUITE" "$root" "$uri" >"$work/debootstrap.log" 2>&1 ||
     die "debootstrap failed; see $work/debootstrap.log (last lines: $(tail -n 3 "$work/debootstrap.log" | tr '\n' ' '))"
 printf 'deb %s %s main\n' "$uri" "$SUITE" >"$root/etc/apt/sources.list"
 phase_done
@@ -161,15 +177,15 @@ git ls-files -z --cached --others --exclude-standard |
 phase_done
 
 phase "make test inside the root"
-in_root /bin/sh -c "cd /root/kulibrix && make test JOBS=$jobs"
+run in_root /bin/sh -c "cd /root/kulibrix && make test JOBS=$jobs"
 phase_done
 
 if grep -q '^deb:' Makefile && [[ -f packaging/check-installed-package.sh ]]; then
     phase "make deb and the installed package inside the root"
-    in_root /bin/sh -c "cd /root/kulibrix && make deb JOBS=$jobs"
+    run in_root /bin/sh -c "cd /root/kulibrix && make deb JOBS=$jobs"
     packages=("$root"/root/kulibrix/build/deb/kulibrix_*.deb)
     [[ ${#packages[@]} -eq 1 && -f ${packages[0]} ]] || die "make deb left no single build/deb/kulibrix_*.deb"
-    in_root /bin/sh /root/kulibrix/packaging/check-installed-package.sh "/root/kulibrix/build/deb/${packages[0]##*/}"
+    run in_root /bin/sh /root/kulibrix/packaging/check-installed-package.sh "/root/kulibrix/build/deb/${packages[0]##*/}"
     phase_done
 else
     say "no deb target or packaging/check-installed-package.sh: package not checked"
