@@ -171,8 +171,11 @@ mount_into_root --bind /dev/pts "$root/dev/pts"
 
 phase "copying the source tree"
 mkdir -p "$root/root/kulibrix"
-git ls-files -z --cached --others --exclude-standard |
-    while IFS= read -r -d '' file; do [[ -e $file || -L $file ]] && printf '%s\0' "$file"; done |
+# Tracked and untracked files of the working tree, never build/ (which holds the root).
+git ls-files -z --cached --others --exclude-standard -- . ':(exclude)build' |
+    while IFS= read -r -d '' file; do
+        [[ $file != build/* ]] && [[ -e $file || -L $file ]] && printf '%s\0' "$file"
+    done |
     tar --null -T - -cf - | tar -xf - -C "$root/root/kulibrix"
 phase_done
 
@@ -185,7 +188,9 @@ if grep -q '^deb:' Makefile && [[ -f packaging/check-installed-package.sh ]]; th
     run in_root /bin/sh -c "cd /root/kulibrix && make deb JOBS=$jobs"
     packages=("$root"/root/kulibrix/build/deb/kulibrix_*.deb)
     [[ ${#packages[@]} -eq 1 && -f ${packages[0]} ]] || die "make deb left no single build/deb/kulibrix_*.deb"
-    run in_root /bin/sh /root/kulibrix/packaging/check-installed-package.sh "/root/kulibrix/build/deb/${packages[0]##*/}"
+    checker=(/root/kulibrix/packaging/check-installed-package.sh)
+    [[ -x packaging/check-installed-package.sh ]] || checker=(/bin/sh "${checker[@]}")
+    run in_root "${checker[@]}" "/root/kulibrix/build/deb/${packages[0]##*/}"
     phase_done
 else
     say "no deb target or packaging/check-installed-package.sh: package not checked"
