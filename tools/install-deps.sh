@@ -7,6 +7,7 @@
 #   tools/install-deps.sh bench  - the frame benchmark
 #   tools/install-deps.sh deb    - build the Debian package
 #   tools/install-deps.sh guide  - write the level guide
+#   tools/install-deps.sh debian13-check - the check in a fresh Debian 13 root
 set -euo pipefail
 
 build=(build-essential cmake pkg-config libsdl1.2-dev libsdl-mixer1.2-dev libsdl-image1.2-dev)
@@ -21,7 +22,8 @@ case "${1:-run}" in
   bench)  wanted=("${build[@]}" libbenchmark-dev valgrind) ;;
   deb)    wanted=("${build[@]}" debhelper dpkg-dev lintian) ;;
   guide)  wanted=("${build[@]}" imagemagick python3) ;;
-  *) echo "usage: $0 run|test|art|sounds|bench|deb|guide" >&2; exit 2 ;;
+  debian13-check) wanted=(debootstrap) ;;
+  *) echo "usage: $0 run|test|art|sounds|bench|deb|guide|debian13-check" >&2; exit 2 ;;
 esac
 
 missing=()

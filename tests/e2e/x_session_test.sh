@@ -22,9 +22,18 @@ readonly STEP_TIMEOUT=30          # seconds one step may take to show its screen
 readonly UNSEEN_PRESS_AFTER=3     # seconds after which an unchanged screen means a tap went unseen
 readonly TOLERANCE=4              # differing pixels still taken for a match
 readonly TIME_LIMIT=100           # level 1's seconds
-# The test build runs with the sanitizers: libmikmod and libX11 keep allocations past
-# shutdown that LeakSanitizer would report as leaks of the game.
+# The test build runs with the sanitizers: libmikmod, libX11 and (under sdl12-compat)
+# Mesa's GLX keep allocations past shutdown that LeakSanitizer would report as leaks
+# of the game.
 export LSAN_OPTIONS="suppressions=$here/../support/lsan_suppressions.txt:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+# Debian 12's sdl12-compat, loaded from its private directory, runs on an SDL 2 that
+# unloads libraries holding allocations before exit, so LeakSanitizer cannot name them
+# (and that sdl12-compat does not free its video surface). There the session checks
+# everything but leaks; the classic library's session checks those on Debian 12, and on
+# later releases sdl12-compat is the system's library and its session checks them too.
+if [[ :${LD_LIBRARY_PATH:-}: == *'/sdl12-compat:'* ]]; then
+    export LSAN_OPTIONS="$LSAN_OPTIONS:detect_leaks=0" ASAN_OPTIONS="detect_leaks=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+fi
 export SDL_AUDIODRIVER=dummy
 
 for tool in Xvfb xdotool import compare convert identify; do
@@ -263,6 +272,23 @@ windows=$(timeout "$STEP_TIMEOUT" xdotool search --sync --name '^Kulibrix V0\.2$
 wid=${windows%%$'\n'*}
 # Without a window manager nothing gives the window the keyboard.
 timeout "$STEP_TIMEOUT" xdotool windowfocus --sync "$wid" || fail "could not focus the game's window"
+
+# KULIBRIX_SDL_IMPLEMENTATION (classic or sdl12compat) names the SDL 1.2 the game must
+# have loaded. The file tells them apart: the classic library is libSDL-1.2.so.0.11.*,
+# sdl12-compat libSDL-1.2.so.1.2.* (SDL 2 itself is mapped either way: audio decoders
+# link it).
+if [[ -n ${KULIBRIX_SDL_IMPLEMENTATION:-} ]]; then
+    step="SDL implementation"
+    library=$(grep -o 'libSDL-1\.2\.so\.[0-9.]*' "/proc/$game_pid/maps" | head -n 1) ||
+        fail "the game has no SDL 1.2 library mapped"
+    case $library in
+        libSDL-1.2.so.0.*) loaded=classic ;;
+        libSDL-1.2.so.1.2.*) loaded=sdl12compat ;;
+        *) fail "the game runs on $library, which is neither implementation" ;;
+    esac
+    [[ $loaded == "$KULIBRIX_SDL_IMPLEMENTATION" ]] ||
+        fail "the game runs on $loaded, not on $KULIBRIX_SDL_IMPLEMENTATION"
+fi
 
 # ---- The session
 

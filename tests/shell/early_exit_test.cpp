@@ -87,7 +87,9 @@ TEST_F(EarlyExitTest, ATextModeVideoDriverIsRefusedBeforeTheMixerIsTouched) {
 TEST(EarlyExitProgramTest, ATextModeDriverGivesTheTerminalBackAndExitsWithStatusOne) {
     ScopedWorkingDirectory directory;
     auto game = testing_support::startGame(
-        directory.path(), {"SDL_VIDEODRIVER=caca", "CACA_DRIVER=ncurses", "TERM=xterm", "SDL_AUDIODRIVER=dummy"},
+        directory.path(),
+        testing_support::withSanitizerSettings(
+            {"SDL_VIDEODRIVER=caca", "CACA_DRIVER=ncurses", "TERM=xterm", "SDL_AUDIODRIVER=dummy"}),
         true);
     ASSERT_GT(game.pid, 0);
     const std::string drawn = testing_support::readAll(game);
@@ -107,8 +109,9 @@ TEST(EarlyExitProgramTest, ATextModeDriverGivesTheTerminalBackAndExitsWithStatus
 
 TEST(EarlyExitProgramTest, WithoutAVideoDriverItSaysWhyOnStandardError) {
     ScopedWorkingDirectory directory;
-    auto game = testing_support::startGame(directory.path(),
-                                           {"SDL_VIDEODRIVER=no-such-driver", "SDL_AUDIODRIVER=dummy"}, true);
+    auto game = testing_support::startGame(
+        directory.path(),
+        testing_support::withSanitizerSettings({"SDL_VIDEODRIVER=no-such-driver", "SDL_AUDIODRIVER=dummy"}), true);
     ASSERT_GT(game.pid, 0);
     EXPECT_EQ(testing_support::readAll(game), "");
     const std::string said = testing_support::readAllErrors(game);

@@ -18,7 +18,8 @@ using testing_support::readFile;
 
 TEST(HangUpTest, ItShutsDownAsOnSigtermAndKeepsItsFiles) {
     testing_support::ScopedWorkingDirectory directory;
-    auto game = testing_support::startGame(directory.path(), {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"});
+    auto game = testing_support::startGame(
+        directory.path(), testing_support::withSanitizerSettings({"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"}));
     ASSERT_GT(game.pid, 0);
     ASSERT_TRUE(testing_support::waitForHandler(game, SIGHUP, 20s));
     ASSERT_TRUE(testing_support::waitForFile(directory.path() / "data/password.ini", 20s));

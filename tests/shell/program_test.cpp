@@ -3,6 +3,7 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -17,12 +18,13 @@ namespace {
 using namespace std::chrono_literals;
 using testing_support::readFile;
 using testing_support::ScopedWorkingDirectory;
+using testing_support::withSanitizerSettings;
 
 const std::vector<std::string> DummyDrivers = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
 
 TEST(ProgramTest, EndedBySigtermItShutsDownAndKeepsItsFiles) {
     ScopedWorkingDirectory directory;
-    auto game = testing_support::startGame(directory.path(), DummyDrivers);
+    auto game = testing_support::startGame(directory.path(), withSanitizerSettings(DummyDrivers));
     ASSERT_GT(game.pid, 0);
     // The progress file is created just before the first screen; by then SDL turns
     // SIGTERM into a quit request.
@@ -38,8 +40,8 @@ TEST(ProgramTest, EndedBySigtermItShutsDownAndKeepsItsFiles) {
 
 TEST(ProgramTest, WithoutAnAudioDeviceItSaysSoAndExitsWithStatusOne) {
     ScopedWorkingDirectory directory;
-    auto game = testing_support::startGame(directory.path(),
-                                           {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=no-such-driver"});
+    auto game = testing_support::startGame(
+        directory.path(), withSanitizerSettings({"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=no-such-driver"}));
     ASSERT_GT(game.pid, 0);
     const std::string said = testing_support::readAll(game);
 
@@ -55,8 +57,8 @@ TEST(ProgramTest, WithoutAnAudioDeviceItSaysSoAndExitsWithStatusOne) {
 
 TEST(ProgramTest, WithoutAVideoModeItExitsWithStatusOneAndWritesNothing) {
     ScopedWorkingDirectory directory;
-    auto game = testing_support::startGame(directory.path(),
-                                           {"SDL_VIDEODRIVER=no-such-driver", "SDL_AUDIODRIVER=dummy"});
+    auto game = testing_support::startGame(
+        directory.path(), withSanitizerSettings({"SDL_VIDEODRIVER=no-such-driver", "SDL_AUDIODRIVER=dummy"}));
     ASSERT_GT(game.pid, 0);
     EXPECT_EQ(testing_support::readAll(game), "");
     EXPECT_EQ(testing_support::waitForExit(game, 20s), 1);

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 #include "assets/sounds.h"
@@ -48,7 +49,13 @@ class FrameSoak : public testing_support::GameTest {
 protected:
     // The real sounds and tune, where the source tree has them, so that the effects
     // and the switching of the tune are played through the mixer while the soak runs.
+    //
+    // Under sdl12-compat a full-screen frame (F4) is scaled to the display; its default
+    // smooth scaling makes a display-sized scratch surface on every frame, fresh pages
+    // each time under the sanitizers. Nearest-pixel scaling, as the launcher asks for,
+    // scales in place. The classic library ignores the variable.
     void SetUp() override {
+        setenv("SDL12COMPAT_SCALE_METHOD", "nearest", 0);
         GameTest::SetUp();
         namespace fs = std::filesystem;
         for (const char* name : SoundFiles) {

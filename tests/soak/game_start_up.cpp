@@ -3,7 +3,6 @@
 #include <signal.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -22,21 +21,11 @@ constexpr auto ProgressFileWait = 2s;
 constexpr auto FramesBeforeSigterm = 300ms;
 constexpr auto ExitTimeout = 30s;
 
-// The child's sanitizer options: the caller's own, and a distinct exit status for
-// each kind of report; the leak suppressions of the library-kept tune data.
+// The child's sanitizer settings, with a distinct exit status for each kind of report.
 std::vector<std::string> sanitizerEnvironment() {
-    const auto extended = [](const char* name, const std::string& more) {
-        const char* current = std::getenv(name);
-        std::string value = std::string(name) + "=" + (current != nullptr ? std::string(current) + ":" : "");
-        return value + more;
-    };
-    return {
-        extended("ASAN_OPTIONS", "exitcode=" + std::to_string(AddressSanitizerExit)),
-        extended("UBSAN_OPTIONS",
-                 "halt_on_error=1:print_stacktrace=1:exitcode=" + std::to_string(UndefinedBehaviourExit)),
-        extended("LSAN_OPTIONS", std::string("print_suppressions=0:suppressions=") + KULIBRIX_SOURCE_DIR +
-                                     "/tests/support/lsan_suppressions.txt"),
-    };
+    return testing_support::sanitizerEnvironment(
+        "exitcode=" + std::to_string(AddressSanitizerExit),
+        "halt_on_error=1:print_stacktrace=1:exitcode=" + std::to_string(UndefinedBehaviourExit));
 }
 
 struct ProcessView {

@@ -36,6 +36,28 @@ Child startGame(const std::filesystem::path& workingDirectory, const std::vector
     return {pid, pipeEnds[0], errorEnds[0]};
 }
 
+std::vector<std::string> sanitizerEnvironment(const std::string& moreAsan, const std::string& moreUbsan) {
+    const auto extended = [](const char* name, const std::string& more) {
+        const char* current = std::getenv(name);
+        std::string value = std::string(name) + "=" + (current != nullptr ? std::string(current) : "");
+        if (!more.empty()) value += (current != nullptr ? ":" : "") + more;
+        return value;
+    };
+    // Full stacks reach the library that made a kept allocation, past libraries built
+    // without frame pointers.
+    return {
+        extended("ASAN_OPTIONS", "fast_unwind_on_malloc=0" + (moreAsan.empty() ? "" : ":" + moreAsan)),
+        extended("UBSAN_OPTIONS", moreUbsan),
+        extended("LSAN_OPTIONS", std::string("print_suppressions=0:suppressions=") + KULIBRIX_SOURCE_DIR +
+                                     "/tests/support/lsan_suppressions.txt"),
+    };
+}
+
+std::vector<std::string> withSanitizerSettings(std::vector<std::string> settings) {
+    for (std::string& setting : sanitizerEnvironment()) settings.push_back(std::move(setting));
+    return settings;
+}
+
 int waitForExit(Child& child, std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     int status = 0;

@@ -22,6 +22,14 @@ struct Child {
 Child startGame(const std::filesystem::path& workingDirectory, const std::vector<std::string>& environment,
                 bool captureErrors = false);
 
+// Sanitizer settings for a child of the sanitized game: the caller's own options,
+// malloc stacks unwound in full, the suppressions of leaks that system libraries keep
+// (tests/support/lsan_suppressions.txt), then moreAsan and moreUbsan.
+std::vector<std::string> sanitizerEnvironment(const std::string& moreAsan = "", const std::string& moreUbsan = "");
+
+// The given settings followed by sanitizerEnvironment().
+std::vector<std::string> withSanitizerSettings(std::vector<std::string> settings);
+
 // Waits for the child to end, at most timeout; returns its exit status, or -1 when it
 // was killed by a signal or had to be killed.
 int waitForExit(Child& child, std::chrono::milliseconds timeout);
