@@ -17,6 +17,8 @@ capture=$(realpath "$3")
 here=$(dirname "$(realpath "${BASH_SOURCE[0]}")")
 # shellcheck source=tests/e2e/expected_frames.sh
 source "$here/expected_frames.sh"
+# shellcheck source=tests/e2e/session_support.sh
+source "$here/session_support.sh"
 
 readonly STEP_TIMEOUT=30          # seconds one step may take to show its screen
 readonly UNSEEN_PRESS_AFTER=3     # seconds after which an unchanged screen means a tap went unseen
@@ -46,51 +48,9 @@ done
 work=$(mktemp -d "${TMPDIR:-/tmp}/kulibrix-e2e.XXXXXX")
 shots="$work/screenshots"
 mkdir -p "$shots" "$work/game"
-game_pid="" xvfb_pid="" wid="" step="start-up" shot_count=0 last_shot="" last_mismatch=""
-failure_reported=""
+wid="" step="start-up" shot_count=0 last_shot="" last_mismatch=""
 
-# ---- Failure reports and clean-up on every way out
-
-stop_process() {
-    local pid=$1 tries
-    kill -TERM "$pid" 2>/dev/null || return 0
-    for ((tries = 0; tries < 50; tries++)); do
-        if ! kill -0 "$pid" 2>/dev/null || is_zombie "$pid"; then break; fi
-        sleep 0.1
-    done
-    kill -KILL "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-}
-
-is_zombie() { [[ $(awk '{print $3}' "/proc/$1/stat" 2>/dev/null) == Z ]]; }
-
-game_running() { [[ -n $game_pid ]] && kill -0 "$game_pid" 2>/dev/null && ! is_zombie "$game_pid"; }
-
-cleanup() {
-    local status=$?
-    if [[ -n $game_pid ]]; then stop_process "$game_pid"; fi
-    if [[ -n $xvfb_pid ]]; then stop_process "$xvfb_pid"; fi
-    if ((status == 0)); then
-        rm -rf "$work"
-    elif [[ -z $failure_reported ]]; then
-        echo "Stopped at step '$step' (status $status); screenshots kept in $shots" >&2
-    fi
-}
-trap cleanup EXIT
-trap 'exit 129' HUP
-trap 'exit 130' INT
-trap 'exit 143' TERM
-
-fail() {
-    failure_reported=yes
-    echo "FAILED at step '$step': $*" >&2
-    echo "Screenshots kept in $shots, expected frames in $work/expected" >&2
-    if [[ -s $work/game.err ]]; then
-        echo "--- the game's standard error:" >&2
-        tail -n 40 "$work/game.err" >&2
-    fi
-    exit 1
-}
+clean_up_on_exit
 
 now_ms() { local t=${EPOCHREALTIME/[.,]/}; echo $((t / 1000)); }
 
@@ -251,16 +211,7 @@ done
 # ---- The X server and the game
 
 step="X server"
-Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-deadline=$((SECONDS + STEP_TIMEOUT))
-until grep -qx '[0-9][0-9]*' "$work/display" 2>/dev/null; do
-    kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start: $(tail -n 5 "$work/xvfb.log")"
-    ((SECONDS < deadline)) || fail "Xvfb reported no display within ${STEP_TIMEOUT}s"
-    sleep 0.05
-done
-DISPLAY=":$(cat "$work/display")"
-export DISPLAY
+start_x_server 640x480
 
 step="game start"
 cp -r "$source_dir/data" "$work/game/"

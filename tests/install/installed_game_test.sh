@@ -19,6 +19,8 @@ capture=$(realpath "$3")
 here=$(dirname "$(realpath "${BASH_SOURCE[0]}")")
 # shellcheck source=tests/e2e/expected_frames.sh
 source "$here/../e2e/expected_frames.sh"
+# shellcheck source=tests/e2e/session_support.sh
+source "$here/../e2e/session_support.sh"
 
 readonly STEP_TIMEOUT=30        # seconds one step may take to show its screen
 readonly UNSEEN_PRESS_AFTER=3   # seconds after which an unchanged board means a tap went unseen
@@ -42,46 +44,9 @@ done
 work=$(mktemp -d "${TMPDIR:-/tmp}/kulibrix-installed.XXXXXX")
 shots=$work/screenshots
 mkdir -p "$shots" "$work/home"
-game_pid="" xvfb_pid="" wid="" step="install" shot_count=0 failure_reported=""
+wid="" step="install" shot_count=0
 
-stop_process() {
-    local pid=$1 tries
-    kill -TERM "$pid" 2>/dev/null || return 0
-    for ((tries = 0; tries < 50; tries++)); do
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -KILL "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-}
-
-cleanup() {
-    local status=$?
-    if [[ -n $game_pid ]]; then stop_process "$game_pid"; fi
-    if [[ -n $xvfb_pid ]]; then stop_process "$xvfb_pid"; fi
-    if ((status == 0)); then
-        rm -rf "$work"
-    elif [[ -z $failure_reported ]]; then
-        echo "Stopped at step '$step' (status $status); files kept in $work" >&2
-    fi
-}
-trap cleanup EXIT
-trap 'exit 129' HUP
-trap 'exit 130' INT
-trap 'exit 143' TERM
-
-fail() {
-    failure_reported=yes
-    echo "FAILED at step '$step': $*" >&2
-    echo "Screenshots kept in $shots, expected frames in $work/expected" >&2
-    if [[ -s $work/game.err ]]; then
-        echo "--- the game's standard error:" >&2
-        tail -n 40 "$work/game.err" >&2
-    fi
-    exit 1
-}
-
-game_running() { [[ -n $game_pid ]] && kill -0 "$game_pid" 2>/dev/null; }
+clean_up_on_exit
 
 # ---- Install
 
@@ -104,16 +69,7 @@ moves=$(sed -n 's/^0 \([ULRD]*\)$/\1/p' "$source_dir/tools/solver/solutions.txt"
 # ---- The X server
 
 step="X server"
-Xvfb -displayfd 3 -screen 0 "${SCREEN}x24" -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-deadline=$((SECONDS + STEP_TIMEOUT))
-until grep -qx '[0-9][0-9]*' "$work/display" 2>/dev/null; do
-    kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start: $(tail -n 5 "$work/xvfb.log")"
-    ((SECONDS < deadline)) || fail "Xvfb reported no display within ${STEP_TIMEOUT}s"
-    sleep 0.05
-done
-DISPLAY=":$(cat "$work/display")"
-export DISPLAY
+start_x_server "$SCREEN"
 
 # ---- Screenshots
 

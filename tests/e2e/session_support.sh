@@ -1,0 +1,67 @@
+# shellcheck shell=bash
+# What every whole-session test needs around the game: stopping processes, one
+# failure report, clean-up on every way out, and a virtual X server. The sourcing
+# script sets `work` (its temporary directory), `shots` (where screenshots go),
+# `step` (what it is doing now) and STEP_TIMEOUT before it calls these; the game's
+# standard error is expected in $work/game.err.
+
+game_pid="" xvfb_pid="" failure_reported=""
+
+is_zombie() { [[ $(awk '{print $3}' "/proc/$1/stat" 2>/dev/null) == Z ]]; }
+
+stop_process() {
+    local pid=$1 tries
+    kill -TERM "$pid" 2>/dev/null || return 0
+    for ((tries = 0; tries < 50; tries++)); do
+        if ! kill -0 "$pid" 2>/dev/null || is_zombie "$pid"; then break; fi
+        sleep 0.1
+    done
+    kill -KILL "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+}
+
+game_running() { [[ -n $game_pid ]] && kill -0 "$game_pid" 2>/dev/null && ! is_zombie "$game_pid"; }
+
+session_cleanup() {
+    local status=$?
+    if [[ -n $game_pid ]]; then stop_process "$game_pid"; fi
+    if [[ -n $xvfb_pid ]]; then stop_process "$xvfb_pid"; fi
+    if ((status == 0)); then
+        rm -rf "$work"
+    elif [[ -z $failure_reported ]]; then
+        echo "Stopped at step '$step' (status $status); files kept in $work" >&2
+    fi
+}
+
+# Stops the game and the X server and removes $work after a pass, on every way out.
+clean_up_on_exit() {
+    trap session_cleanup EXIT
+    trap 'exit 129' HUP
+    trap 'exit 130' INT
+    trap 'exit 143' TERM
+}
+
+fail() {
+    failure_reported=yes
+    echo "FAILED at step '$step': $*" >&2
+    echo "Screenshots kept in $shots, expected frames in $work/expected" >&2
+    if [[ -s $work/game.err ]]; then
+        echo "--- the game's standard error:" >&2
+        tail -n 40 "$work/game.err" >&2
+    fi
+    exit 1
+}
+
+# start_x_server WIDTHxHEIGHT: a virtual X server on a free display, exported as DISPLAY.
+start_x_server() {
+    Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    local deadline=$((SECONDS + STEP_TIMEOUT))
+    until grep -qx '[0-9][0-9]*' "$work/display" 2>/dev/null; do
+        kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start: $(tail -n 5 "$work/xvfb.log")"
+        ((SECONDS < deadline)) || fail "Xvfb reported no display within ${STEP_TIMEOUT}s"
+        sleep 0.05
+    done
+    DISPLAY=":$(cat "$work/display")"
+    export DISPLAY
+}
