@@ -7,6 +7,7 @@
 #include <string>
 #include <tuple>
 
+#include "move_keys.h"
 #include "play_fixture.h"
 #include "persist/progress_file.h"
 #include "play/level_table.h"
@@ -41,16 +42,6 @@ solver::Solutions loadSequences(Sequences which) {
     return read.value_or(solver::Solutions{});
 }
 
-SDLKey keyFor(char move) {
-    switch (move) {
-        case 'U': return SDLK_UP;
-        case 'L': return SDLK_LEFT;
-        case 'R': return SDLK_RIGHT;
-        case 'D': return SDLK_DOWN;
-        default: return SDLK_UNKNOWN;
-    }
-}
-
 class SolutionReplayTest : public PlayTest, public ::testing::WithParamInterface<std::tuple<Sequences, int>> {
 protected:
     template <typename Condition>
@@ -79,7 +70,7 @@ TEST_P(SolutionReplayTest, ClearsTheLevelInTimeAndStoresTheNextOne) {
     // hold the next one once the step has ended. The next frame scans the landed ball
     // before it reads the keys, so a push that groups balls waits for them to vanish.
     for (std::size_t n = 0; n < moves.size(); ++n) {
-        const SDLKey key = keyFor(moves[n]);
+        const SDLKey key = arrowKeyFor(moves[n]);
         ASSERT_NE(key, SDLK_UNKNOWN) << "move " << n << " is '" << moves[n] << "'";
         holdKey(key);
         ASSERT_TRUE(framesUntil([] { return play.stepTick != 0 || play.levelDoneTick != 0; }))

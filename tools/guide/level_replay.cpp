@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "move_keys.h"
 #include "play/play_context.h"
 #include "shell/clock.h"
 #include "shell/screen_machine.h"
@@ -20,16 +21,6 @@ Uint32 readTicks() { return ticks; }
 Uint8* readHeldKeys(int* count) {
     if (count != nullptr) *count = SDLK_LAST;
     return heldKeys.data();
-}
-
-SDLKey keyFor(char move) {
-    switch (move) {
-        case 'U': return SDLK_UP;
-        case 'L': return SDLK_LEFT;
-        case 'R': return SDLK_RIGHT;
-        case 'D': return SDLK_DOWN;
-        default: return SDLK_UNKNOWN;
-    }
 }
 
 // The frames of one replay, counting the steps and markings as their stamps start.
@@ -78,7 +69,7 @@ ReplayRecord playThrough(SDL_Surface* screen, int index, std::string_view moves,
     // Hold the arrow until the robot sets off, let go, and hold the next one once the
     // step has ended, so that the next frame scans the landed ball before the keys.
     for (std::size_t n = 0; n < moves.size(); ++n) {
-        const SDLKey key = keyFor(moves[n]);
+        const SDLKey key = arrowKeyFor(moves[n]);
         const std::string where = "move " + std::to_string(n + 1) + " of " + std::to_string(moves.size());
         if (key == SDLK_UNKNOWN) {
             record.failure = where + " is not one of U, L, R, D";
