@@ -40,7 +40,8 @@ set(SDL_IMPLEMENTATIONS ${_system})
 set(SDL_IMPLEMENTATION_${_system}_PATH "")
 
 if(_system STREQUAL "classic")
-  set(_compat_directory "/usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}/sdl12-compat")
+  # The directory of the sdl12-compat library that the launcher loads there too.
+  get_filename_component(_compat_directory "${KULIBRIX_COMPAT_LIBRARY}" DIRECTORY)
   _sdl_implementation_with("${_compat_directory}" _private)
   if(_private STREQUAL "sdl12compat")
     list(APPEND SDL_IMPLEMENTATIONS sdl12compat)
