@@ -31,11 +31,9 @@ void loadSettings() {
         MasterVolume = DefaultMasterVolume;
         return;
     }
-    // An empty file leaves the volume as it was (a cast to void does not quiet the
-    // unused-result warning of hardened builds, so the count is looked at).
-    if (std::fread(&MasterVolume, 1, 1, file) != 1) {
-        // nothing stored: MasterVolume keeps its value
-    }
+    // An empty file leaves the volume as it was. (The count is taken, not cast away:
+    // hardened builds warn about an unused fread result even through a void cast.)
+    [[maybe_unused]] const std::size_t stored = std::fread(&MasterVolume, 1, 1, file);
     std::fclose(file);
 }
 
