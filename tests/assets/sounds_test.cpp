@@ -236,18 +236,41 @@ private:
     std::vector<Saved> saved_;
 };
 
+// The highest level two effects reach together, at whatever offset they start (a pop
+// anywhere in the time-up sound, the time-up and the completion on one frame), the
+// same effect twice included: the two highest positive samples added, or the two
+// lowest negative ones.
+int loudestPairOfEffects() {
+    int highest[4] = {}, lowest[4] = {};
+    const Mix_Chunk* const chunks[4] = {BallSound, CompleteSound, TimesUpSound, MenuSelectSound};
+    for (int n = 0; n < 4; ++n) {
+        for (std::size_t i = 0; i < sampleCount(chunks[n]); ++i) {
+            highest[n] = std::max(highest[n], int{samplesOf(chunks[n])[i]});
+            lowest[n] = std::min(lowest[n], int{samplesOf(chunks[n])[i]});
+        }
+    }
+    int loudest = 0;
+    for (int a = 0; a < 4; ++a)
+        for (int b = a; b < 4; ++b) loudest = std::max({loudest, highest[a] + highest[b], -(lowest[a] + lowest[b])});
+    return loudest;
+}
+
 // The tune as the player mixes it: the disk driver writes the device's output to a
 // file, as fast as it can mix. Over one pass, neither side is near silence or
-// clipped, and the low band is as strong on the left as on the right (within 3 dB):
-// the bass and the kick play on opposite sides.
+// clipped, any two effects played over its peak stay below full scale, the two sides
+// are equally loud to the ear (within 1.5 dB A-weighted), and the low band is as
+// strong on the left as on the right (within 3 dB): the bass and the kick play on
+// opposite sides.
 TEST_F(SoundTest, TuneMixesToAudibleUnclippedStereoWithItsLowEndInTheMiddle) {
     const ScopedWorkingDirectory scratch(false);
     const fs::path output = scratch.path() / "mixed.raw";
     const ScopedEnvironment disk{
         {"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", output.string()}, {"SDL_DISKAUDIODELAY", "0"}};
     openAudio();
-    GameMusic = Mix_LoadMUS((SourceData / "game.mod").c_str());
+    loadProjectSounds();
     ASSERT_NE(GameMusic, nullptr) << Mix_GetError();
+    for (const EffectCase& effect : kEffects) ASSERT_NE(*effect.chunk, nullptr) << effect.file;
+    const int loudestPair = loudestPairOfEffects();
 
     constexpr std::size_t analysedSamples = 9984 * Rate / 100 * 2;  // one pass (13 patterns of 7.68 s), both sides
     constexpr std::size_t queuedSamples = 2 * 1024 * 2;  // buffers mixed before the tune began
@@ -268,10 +291,11 @@ TEST_F(SoundTest, TuneMixesToAudibleUnclippedStereoWithItsLowEndInTheMiddle) {
     ASSERT_LT(first + 1, samples.size()) << "the tune mixed to silence";
     ASSERT_GE(samples.size(), first + analysedSamples) << "the mixer fell behind";
 
-    double lowBandEnergy[2] = {};
+    double lowBandEnergy[2] = {}, weightedEnergy[2] = {};
     for (int side = 0; side < 2; ++side) {
         SCOPED_TRACE(side == 0 ? "left" : "right");
         lowBandEnergy[side] = filteredEnergy(lowBand(), samples.data(), first + side, first + analysedSamples);
+        weightedEnergy[side] = filteredEnergy(aWeighting(), samples.data(), first + side, first + analysedSamples);
         int peak = 0;
         double energy = 0;
         for (std::size_t i = first + side; i < first + analysedSamples; i += 2) {
@@ -281,8 +305,11 @@ TEST_F(SoundTest, TuneMixesToAudibleUnclippedStereoWithItsLowEndInTheMiddle) {
         const double rms = std::sqrt(energy / (analysedSamples / 2));
         EXPECT_GT(rms, 600.0) << "next to silent";
         EXPECT_LT(peak, 32767) << "clipped";
-        EXPECT_LT(peak, 32768 / 2) << "leaves too little room for the effects played over it";
+        EXPECT_LT(peak + loudestPair, 32767) << "two effects over the tune's peak clip: " << loudestPair << " + "
+                                             << peak;
     }
+    const double louderRight = decibels(weightedEnergy[1] / weightedEnergy[0]);
+    EXPECT_LT(std::abs(louderRight), 1.5) << "the tune leans " << louderRight << " dB(A) to the right";
     const double rightOverLeft = decibels(lowBandEnergy[1] / lowBandEnergy[0]);
     EXPECT_LT(std::abs(rightOverLeft), 3.0) << "the low band leans " << rightOverLeft << " dB to the right";
 }

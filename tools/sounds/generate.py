@@ -19,13 +19,15 @@ from wavfile import finish, write_wav  # noqa: E402
 
 DATA = os.path.join(HERE, "..", "..", "data")
 
-# Peaks leave headroom for the tune playing underneath; the time-up buzzer, the most
-# important warning, is no quieter than the ball pop; the menu blip stays soft.
+# Any two effects can sound at once (the time-up and the completion on one frame, a
+# pop during the time-up), over the tune: their peaks together with the tune's stay
+# below full scale. The time-up buzzer, the most important warning, is no quieter
+# than the ball pop; the menu blip stays soft.
 EFFECTS = [
-    ("ball.wav", effects.ball, 0.6),
-    ("complete.wav", effects.complete, 0.62),
-    ("timesup.wav", effects.timesup, 0.6),
-    ("menusel.wav", effects.menusel, 0.35),
+    ("ball.wav", effects.ball, 0.36),
+    ("complete.wav", effects.complete, 0.36),
+    ("timesup.wav", effects.timesup, 0.36),
+    ("menusel.wav", effects.menusel, 0.24),
 ]
 
 TITLE = "kulibrix puzzle tune"

@@ -18,8 +18,8 @@ PAL_CLOCK = 3546895             # Amiga clock / 2: playback rate = PAL_CLOCK / p
 DRUM_RATE = PAL_CLOCK / 160     # F-3
 TUNING = 1                      # finetune in eighths of a semitone
 # All volumes are written relative to this share of the full 64: it keeps the tune's
-# peaks well below the sound effects played over it.
-MIX_LEVEL = 0.8
+# peaks low enough that two effects played over its loudest moment do not clip.
+MIX_LEVEL = 0.56
 
 
 def volume_byte(volume):

@@ -2,8 +2,10 @@
 """Measures the effects in data/ and, if given, a render of the tune made by render.cpp:
 length, peak, RMS and A-weighted level, DC offset, the first and last samples, how
 the ending fades, and for the effects the dominant pitch over time (to see that a
-fanfare rises and a buzzer falls); for the render, each side's levels and its low
-band (where the bass and the kick sit).
+fanfare rises and a buzzer falls); for the render, each side's levels, its low band
+(where the bass and the kick sit) and its A-weighted balance over one pass, the
+loudest two effects together over the tune's peak, and how far the time-up warning
+stands above the tune's loudest moment.
 
   /usr/bin/python3 tools/sounds/measure.py [render.raw]
 """
@@ -18,6 +20,8 @@ DATA = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "dat
 RATE = 22050
 LOW_BAND_HZ = 150       # bass fundamentals and the kick's body lie below this
 ENVELOPE_WINDOW = 0.01  # seconds
+ONE_PASS = 99.84        # seconds: thirteen patterns of 7.68 s
+EFFECTS = ("ball.wav", "complete.wav", "timesup.wav", "menusel.wav")
 
 
 def db(value):
@@ -73,11 +77,30 @@ def levels(signal):
             f"  {a_weighted_db(signal):6.1f} dB(A)  dc {signal.mean():+.5f}")
 
 
+def load(name):
+    with wave.open(os.path.join(DATA, name)) as w:
+        assert (w.getframerate(), w.getsampwidth(), w.getnchannels()) == (RATE, 2, 1), name
+        return np.frombuffer(w.readframes(w.getnframes()), "<i2") / 32768
+
+
+def loudest_pair(sounds):
+    """The highest peak two effects reach together, whatever their offset (a pop can
+    start anywhere in the time-up sound, or on the same frame): the larger of the two
+    positive peaks added and the two negative ones added. Any effect may sound twice."""
+    pairs = [(max(sounds[a].max() + sounds[b].max(), -(sounds[a].min() + sounds[b].min())), a, b)
+             for i, a in enumerate(EFFECTS) for b in EFFECTS[i:]]
+    return max(pairs)
+
+
+def loudest_moment_db(signal, seconds):
+    """The A-weighted level of the loudest stretch of the given length (hop a quarter)."""
+    size = int(seconds * RATE)
+    return max(a_weighted_db(signal[i:i + size]) for i in range(0, len(signal) - size + 1, size // 4))
+
+
 def effects():
-    for name in ("ball.wav", "complete.wav", "timesup.wav", "menusel.wav"):
-        with wave.open(os.path.join(DATA, name)) as w:
-            assert (w.getframerate(), w.getsampwidth(), w.getnchannels()) == (RATE, 2, 1), name
-            signal = np.frombuffer(w.readframes(w.getnframes()), "<i2") / 32768
+    for name in EFFECTS:
+        signal = load(name)
         print(f"{name:13} {len(signal) / RATE:5.3f} s  {levels(signal)}  ends {signal[0]:+.4f} {signal[-1]:+.4f}"
               f"  fade {fade_ms(signal):4.0f} ms  pitch {dominant_pitches(signal)} Hz")
 
@@ -93,6 +116,16 @@ def render(path):
     print(f"  low band right minus left: {low[1] - low[0]:+.1f} dB")
     seconds = [db(np.sqrt((s ** 2).mean())) for s in np.array_split(frames.mean(axis=1), len(frames) // RATE)]
     print(f"  loudness by second: min {min(seconds):.1f}, max {max(seconds):.1f} dBFS")
+    one_pass = frames[:int(ONE_PASS * RATE)]
+    weighted = [a_weighted_db(side) for side in one_pass.T]
+    print(f"  A-weighted over one pass, right minus left: {weighted[1] - weighted[0]:+.1f} dB (within 1.5)")
+    sounds = {name: load(name) for name in EFFECTS}
+    pair, a, b = loudest_pair(sounds)
+    tune_peak = np.abs(one_pass).max()
+    print(f"  loudest two effects ({a}, {b}) over the tune's peak: {db(pair + tune_peak):+.1f} dBFS (below 0)")
+    timesup = sounds["timesup.wav"]
+    above = a_weighted_db(timesup) - loudest_moment_db(one_pass.mean(axis=1), len(timesup) / RATE)
+    print(f"  time-up warning above the tune's loudest {len(timesup) / RATE:.2f} s: {above:.1f} dB(A)")
 
 
 if __name__ == "__main__":

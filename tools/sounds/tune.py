@@ -212,11 +212,11 @@ SECTIONS = {
                lead="G5:3 E5:3 C5:2 D5:2 E5:2 G5:4 | A5:3 F#5:3 D5:2 E5:2 F#5:2 A5:4 |"
                     " A5:4 G5:2 E5:2 C5:4 E5:4 | F#5:4 E5:2 D5:2 C5:2 A4:2 F#4:4"),
     "A2": dict(bars=PROGRESSION_A, bass=["walk"] * 4, chords="sixteenths", drums=[BUSY] * 4,
-               lead_sample=S_BELL,
+               lead_sample=S_BELL, lead_left=True,
                lead="G4:2 B4:2 D5:4 B4:2 D5:2 G5:3 A5:1 | B5:2 A5:2 G5:2 E5:2 B4:6 D5:2 |"
                     " E5:2 G4:2 C5:4 G4:2 C5:2 E5:3 F#5:1 | G5:2 F#5:2 E5:2 C5:2 D5:4 r:4"),
     "A2'": dict(bars=PROGRESSION_A_ANSWER, bass=["walk"] * 4, chords="sixteenths",
-                drums=[BUSY] * 3 + [BEAT_FILL], lead_sample=S_BELL,
+                drums=[BUSY] * 3 + [BEAT_FILL], lead_sample=S_BELL, lead_left=True,
                 lead="G4:2 B4:2 D5:4 B4:2 D5:2 G5:3 A5:1 | B5:2 A5:2 G5:2 A5:2 E5:8 |"
                      " C5:2 E5:2 A5:2 G5:2 F#5:2 A5:2 D5:3 E5:1 | D5:2 B4:2 G4:8 r:4"),
     "C": dict(bars=PROGRESSION_C, bass=["long"] * 4, bass_volume=BRIDGE_BASS, chords="held",
@@ -249,7 +249,17 @@ def build(name):
     bass(pattern, section["bars"], section["bass"], section.get("bass_volume"))
     CHORD_STYLES[section["chords"]](pattern, section["bars"])
     drums(pattern, section["drums"])
+    if section.get("lead_left"):
+        swap_sides(pattern)
     return pattern
+
+
+def swap_sides(pattern):
+    """Puts the lead on the chords' channel and the chords on the lead's. The lead is
+    the brightest part by far: on the right all through, it would make that side
+    3 dB louder to the ear; the bell's statement of the theme answers from the left."""
+    for row in pattern.rows:
+        row[LEAD], row[CHORDS] = row[CHORDS], row[LEAD]
 
 
 def song():
