@@ -2,6 +2,7 @@
 // makes from them, and the transparency and overlay rules the screens rely on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <ostream>
@@ -253,6 +254,28 @@ TEST(PictureTransparency, BannerLettersHaveNoPinholes) {
         ASSERT_NE(banner.surface, nullptr);
         for (const int size : enclosedClearAreas(banner)) EXPECT_GE(size, SmallestCounter) << name;
     }
+}
+
+// The time-up warning sits on a plate of its own, so the balls and walls under it do
+// not show between its letters; its two lines of letters fill the plate's height.
+TEST(PictureTransparency, TimeUpBannerCoversTheBoardBehindItsLetters) {
+    const Decoded banner(xpm::TimeUpBanner);
+    ASSERT_NE(banner.surface, nullptr);
+    const int w = banner.surface->w, h = banner.surface->h;
+    int opaque = 0, top = h, bottom = -1;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            opaque += !banner.transparent(x, y);
+            // The letters' copper and gold, brighter than the dark plate, inside its rim.
+            const bool insideRim = x >= 5 && x < w - 5 && y >= 4 && y < h - 4;
+            if (insideRim && !banner.transparent(x, y) && banner.colour(x, y).r > 100) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    }
+    EXPECT_GE(opaque, w * h * 2 / 5);
+    EXPECT_GE(bottom - top + 1, h * 3 / 5) << "letters from row " << top << " to " << bottom;
 }
 
 bool isHighlightLetter(const SDL_Color& c) { return c.r >= c.g + 40 && c.r >= c.b + 40; }

@@ -1,6 +1,8 @@
 // The pictures as the 16-bit screen shows them: the four balls stay apart for normal
-// eyes and for each kind of dichromat, they stand out from the board, the highlighted
-// menu entry reads, and the full-screen pictures keep their palette's colours apart.
+// eyes, for each kind of dichromat and in grey, they stand apart from the walls and out
+// from the floor under them, each carries a mark that reads on it, the highlighted menu
+// entry reads, and the full-screen pictures keep their palette's colours apart and
+// show no lone dither specks.
 //
 // Dichromacy is simulated with the matrices of Machado, Oliveira and Fernandes (2009)
 // at severity 1 in linear sRGB; distances are CIEDE2000 between mean colours; contrast
@@ -12,6 +14,7 @@
 #include <cmath>
 #include <numbers>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "assets/picture.h"
@@ -165,14 +168,20 @@ protected:
         ASSERT_EQ(screen->format->BitsPerPixel, 16);
     }
 
+    struct Pixel {
+        int x, y;  // within the part
+        Linear colour;
+    };
+
     // Blits a part of a picture to the screen's top-left corner as the game draws it,
-    // and gives the screen's colours where the picture is opaque, in linear light.
-    std::vector<Linear> shown(const char* const* lines, SDL_Rect part) {
-        std::vector<Linear> colours;
+    // and gives the screen's colours where the picture is opaque, in linear light, row
+    // by row.
+    std::vector<Pixel> shownPixels(const char* const* lines, SDL_Rect part) {
+        std::vector<Pixel> pixels;
         SDL_Surface* picture = makePicture(lines);
         if (picture == nullptr) {
             ADD_FAILURE() << "the picture cannot be made";
-            return colours;
+            return pixels;
         }
         paintScreen();
         SDL_Rect where{0, 0, 0, 0};
@@ -182,11 +191,17 @@ protected:
             for (int x = 0; x < part.w; ++x) {
                 if (indices[(part.y + y) * picture->pitch + part.x + x] == 0) continue;
                 const Uint32 rgb = surfacePixel(screen, x, y);
-                colours.push_back(
-                    {linearChannel(rgb >> 16), linearChannel((rgb >> 8) & 0xFF), linearChannel(rgb & 0xFF)});
+                pixels.push_back(
+                    {x, y, {linearChannel(rgb >> 16), linearChannel((rgb >> 8) & 0xFF), linearChannel(rgb & 0xFF)}});
             }
         }
         freePicture(picture);
+        return pixels;
+    }
+
+    std::vector<Linear> shown(const char* const* lines, SDL_Rect part) {
+        std::vector<Linear> colours;
+        for (const Pixel& p : shownPixels(lines, part)) colours.push_back(p.colour);
         return colours;
     }
 
@@ -208,8 +223,6 @@ protected:
         for (int n = 0; n < 4; ++n) balls[n] = tileMean(FirstBall + n, 1);
         return balls;
     }
-
-    Linear boardMean() { return mean(shown(xpm::PlayBackground, SDL_Rect{0, 0, 320, 240})); }
 };
 
 TEST_F(PicturesOnScreen, FourBallsStayApartForEveryEye) {
@@ -224,15 +237,103 @@ TEST_F(PicturesOnScreen, FourBallsStayApartForEveryEye) {
     }
 }
 
-TEST_F(PicturesOnScreen, BlueBallStandsApartFromTheWalls) {
+TEST_F(PicturesOnScreen, EveryBallStandsApartFromTheWallsForEveryEye) {
     const Linear walls = tileMean(0, 5);
-    EXPECT_GE(distanceSeenBy(AllEyes[0], ballMeans()[1], walls), 15);
+    const auto balls = ballMeans();
+    for (const Eyes& eyes : AllEyes)
+        for (int n = 0; n < 4; ++n)
+            EXPECT_GE(distanceSeenBy(eyes, balls[n], walls), 12) << BallNames[n] << " with " << eyes.name;
 }
 
-TEST_F(PicturesOnScreen, EachBallStandsOutFromTheBoard) {
-    const Linear board = boardMean();
+// In grey only lightness is left: red darkest, then purple, blue, green lightest.
+TEST_F(PicturesOnScreen, BallsDifferInLightnessFromDarkestRedToLightestGreen) {
     const auto balls = ballMeans();
-    for (int n = 0; n < 4; ++n) EXPECT_GE(contrast(balls[n], board), 3.0) << BallNames[n];
+    constexpr int Order[] = {0, 3, 1, 2};  // red, purple, blue, green
+    for (int k = 0; k + 1 < 4; ++k) {
+        const double darker = labOf(balls[Order[k]]).L, lighter = labOf(balls[Order[k + 1]]).L;
+        EXPECT_GE(lighter - darker, 8) << BallNames[Order[k]] << " L* " << darker << ", "
+                                       << BallNames[Order[k + 1]] << " L* " << lighter;
+    }
+}
+
+// A ball sits on one cell of the floor, so it is held against each cell's own mean
+// colour, not the whole background's.
+TEST_F(PicturesOnScreen, EachBallStandsOutFromNearlyEveryFloorCell) {
+    const std::vector<Linear> board = shown(xpm::PlayBackground, SDL_Rect{0, 0, 320, 240});
+    ASSERT_EQ(board.size(), 320u * 240u);
+    std::vector<Linear> cells(20 * 15);
+    for (int y = 0; y < 240; ++y)
+        for (int x = 0; x < 320; ++x)
+            for (int i = 0; i < 3; ++i) cells[(y / T) * 20 + x / T][i] += board[y * 320 + x][i] / (T * T);
+    const auto balls = ballMeans();
+    for (int n = 0; n < 4; ++n) {
+        const auto readable = std::count_if(cells.begin(), cells.end(),
+                                            [&](const Linear& cell) { return contrast(balls[n], cell) >= 3.0; });
+        EXPECT_GE(readable, 285) << BallNames[n] << " has 3:1 on " << readable << " of 300 floor cells";
+    }
+}
+
+// ---- The marks
+
+// Each ball's mark as it is drawn into its tile: the top-left pixel and the rows.
+struct Mark {
+    const char* shape;
+    int left, top;
+    std::vector<const char*> rows;
+};
+
+const Mark Marks[] = {
+    {"ring", 8, 8, {".###.", "#...#", "#...#", "#...#", ".###."}},
+    {"bar", 4, 10, {"########", "########"}},
+    {"plus", 7, 7, {"...#...", "...#...", "...#...", "#######", "...#...", "...#...", "...#..."}},
+    {"triangle", 6, 8, {"...#...", "..###..", ".#####.", "#######"}},
+};
+
+// A mark reads when it stands out from the ball right around it, holds enough pixels
+// to have a shape, and keeps a clear pixel between itself and the specular spot (the
+// pixels at least half-way in luminance from the ball's mean to its brightest).
+TEST_F(PicturesOnScreen, EachBallCarriesAMarkThatReadsOnItApartFromTheSpecularSpot) {
+    for (int n = 0; n < 4; ++n) {
+        const Mark& mark = Marks[n];
+        SCOPED_TRACE(std::string(BallNames[n]) + " ball's " + mark.shape);
+        bool inMark[T][T] = {};
+        for (std::size_t dy = 0; dy < mark.rows.size(); ++dy)
+            for (std::size_t dx = 0; mark.rows[dy][dx] != 0; ++dx)
+                inMark[mark.top + dy][mark.left + dx] = mark.rows[dy][dx] == '#';
+
+        const std::vector<Pixel> pixels =
+            shownPixels(xpm::TileSheet, SDL_Rect{static_cast<Sint16>((FirstBall + n) * T), 0, T, T});
+
+        auto nearMark = [&](int x, int y) {
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    if (x + dx >= 0 && x + dx < T && y + dy >= 0 && y + dy < T && inMark[y + dy][x + dx]) return true;
+            return false;
+        };
+        std::vector<Linear> markColours, around, ball;
+        for (const Pixel& p : pixels) {
+            if (inMark[p.y][p.x]) {
+                markColours.push_back(p.colour);
+            } else {
+                ball.push_back(p.colour);
+                if (nearMark(p.x, p.y)) around.push_back(p.colour);
+            }
+        }
+        int markPixels = 0;
+        for (const auto& row : inMark)
+            for (const bool in : row) markPixels += in;
+        ASSERT_EQ(markColours.size(), static_cast<std::size_t>(markPixels)) << "the mark runs off the ball";
+        EXPECT_GE(markPixels, 12);
+        EXPECT_GE(contrast(mean(markColours), mean(around)), 3.0);
+
+        const double ballMean = luminance(mean(ball));
+        double brightest = 0;
+        for (const Linear& c : ball) brightest = std::max(brightest, luminance(c));
+        for (const Pixel& p : pixels) {
+            if (inMark[p.y][p.x] || luminance(p.colour) < ballMean + 0.5 * (brightest - ballMean)) continue;
+            EXPECT_FALSE(nearMark(p.x, p.y)) << "the specular spot at (" << p.x << ", " << p.y << ") touches the mark";
+        }
+    }
 }
 
 TEST_F(PicturesOnScreen, FullScreenPicturesKeepTheirColoursApart) {
@@ -256,6 +357,44 @@ TEST_F(PicturesOnScreen, FullScreenPicturesKeepTheirColoursApart) {
         for (const Linear& c : shown(s.lines, SDL_Rect{0, 0, 320, 240})) onScreen.insert(c);
         EXPECT_GE(onScreen.size(), 0.9 * static_cast<double>(entries.size()))
             << s.name << ": " << entries.size() << " palette colours, " << onScreen.size() << " on the screen";
+    }
+}
+
+// A speck is a pixel more than 12 (CIE76) from each of its four neighbours while those
+// four agree within 12: error diffusion that reached for a distant palette entry.
+TEST_F(PicturesOnScreen, FullScreenPicturesShowAtMostTenDitherSpecks) {
+    struct Scene {
+        const char* name;
+        const char* const* lines;
+    };
+    const Scene scenes[] = {{"PlayBackground", xpm::PlayBackground},
+                            {"MenuBackground", xpm::MenuBackground},
+                            {"CreditsPicture", xpm::CreditsPicture},
+                            {"TitlePicture", xpm::TitlePicture}};
+    constexpr int W = 320, H = 240;
+    constexpr double Apart = 12;
+    for (const Scene& s : scenes) {
+        const std::vector<Linear> colours = shown(s.lines, SDL_Rect{0, 0, W, H});
+        ASSERT_EQ(colours.size(), static_cast<std::size_t>(W * H)) << s.name;
+        std::vector<Lab> lab;
+        for (const Linear& c : colours) lab.push_back(labOf(c));
+        auto cie76 = [](const Lab& one, const Lab& two) {
+            return std::sqrt(std::pow(one.L - two.L, 2) + std::pow(one.a - two.a, 2) + std::pow(one.b - two.b, 2));
+        };
+        int specks = 0;
+        for (int y = 1; y + 1 < H; ++y) {
+            for (int x = 1; x + 1 < W; ++x) {
+                const Lab& centre = lab[y * W + x];
+                const Lab sides[] = {lab[(y - 1) * W + x], lab[(y + 1) * W + x], lab[y * W + x - 1], lab[y * W + x + 1]};
+                bool alone = true, agree = true;
+                for (int i = 0; i < 4; ++i) {
+                    alone = alone && cie76(centre, sides[i]) > Apart;
+                    for (int j = i + 1; j < 4; ++j) agree = agree && cie76(sides[i], sides[j]) <= Apart;
+                }
+                specks += alone && agree;
+            }
+        }
+        EXPECT_LE(specks, 10) << s.name;
     }
 }
 

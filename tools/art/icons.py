@@ -9,19 +9,16 @@ import sprites
 
 TILE = sprites.TILE
 RED, BLUE, GREEN = 5, 6, 7
-WALL_TL, WALL, WALL_TR = 0, 1, 2
 ROBOT_RIGHT = ("robot", 2)
 
 # Each scene is rows of cells; a cell is a TileSheet index, a robot frame, or None.
 ONE_BALL = [[RED]]
 PUSH = [[BLUE, GREEN],
         [ROBOT_RIGHT, RED]]
-CORNER = [[WALL_TL, WALL, WALL_TR],
-          [GREEN, None, RED],
-          [ROBOT_RIGHT, RED, None]]
 
-# Icon size in pixels: (scene, enlargement).
-SIZES = {16: (ONE_BALL, 1), 32: (PUSH, 1), 48: (CORNER, 1),
+# Icon size in pixels: (scene, enlargement). Every size from 32 up shows the same
+# scene; at 48, which is no whole multiple of it, the scene is centred at 1x.
+SIZES = {16: (ONE_BALL, 1), 32: (PUSH, 1), 48: (PUSH, 1),
          64: (PUSH, 2), 128: (PUSH, 4), 256: (PUSH, 8)}
 
 
@@ -47,8 +44,11 @@ def icons():
     made = {}
     for size, (rows, scale) in SIZES.items():
         small = scene(rows, tiles, robots)
-        icon = small.repeat(scale, axis=0).repeat(scale, axis=1)
-        assert icon.shape[:2] == (size, size), (size, icon.shape)
+        enlarged = small.repeat(scale, axis=0).repeat(scale, axis=1)
+        margin = (size - enlarged.shape[0]) // 2
+        assert margin >= 0 and enlarged.shape[0] == enlarged.shape[1] == size - 2 * margin, (size, enlarged.shape)
+        icon = np.zeros((size, size, 4), np.uint8)
+        icon[margin:margin + enlarged.shape[0], margin:margin + enlarged.shape[1]] = enlarged
         made[size] = icon
     return made
 

@@ -1,7 +1,9 @@
 #!/usr/bin/python3
 """Measures the committed pictures as the 16-bit screen shows them: how far apart the
-balls look to every kind of eye, the blue ball against the walls, each ball's contrast
-against the board, and how many of each full-screen picture's colours stay distinct."""
+balls look to every kind of eye and in grey, each ball against the walls and against
+the floor cells under it, each ball's mark against the ball, how many of each
+full-screen picture's colours stay distinct and how many dither specks it shows, the
+highlighted menu entries, and the banners' letters."""
 import itertools
 import os
 import re
@@ -23,11 +25,18 @@ BANNERS = ["TimeUpBanner", "LevelDoneBanner", "GameFinishedBanner"]
 FULL_SCREEN = ["PlayBackground", "MenuBackground", "CreditsPicture", "TitlePicture"]
 
 TARGETS = {"normal": 30, "protanopia": 12, "deuteranopia": 12, "tritanopia": 8}
-WALL_TARGET = 15
-CONTRAST_TARGET = 3.0
+WALL_TARGET = 12         # CIEDE2000 from each ball to the walls, for every kind of eye
+LIGHTNESS_STEP = 8       # L* between any two balls, so they differ in grey
+CONTRAST_TARGET = 3.0    # each ball against a floor cell ...
+FLOOR_SHARE = 0.95       # ... for at least this share of the cells
+MARK_CONTRAST = 3.0      # a mark against its ball without the mark
+MARK_PIXELS = 12
 DISTINCT_TARGET = 0.90
+SPECK_DISTANCE = 12      # CIE76 from each of the four neighbours, which agree within it
+SPECK_LIMIT = 10
 READABLE = 4.5
 PINHOLE = 9
+BANNER_OPAQUE = 0.40     # share of the time-up banner's pixels that it covers
 
 
 def snake(name):
@@ -130,24 +139,96 @@ def _grow_cross(mask):
     return grown
 
 
-def figures():
-    tiles, opaque = on_screen("TileSheet")
+def floor_cells(board):
+    """The mean colour of each 16x16 cell of the play background, in linear light."""
+    lin = vision.linear(board).reshape(15, 16, 20, 16, 3)
+    return lin.mean(axis=(1, 3)).reshape(-1, 3)
+
+
+def specks(rgb):
+    """Pixels that stand out alone: more than SPECK_DISTANCE (CIE76) from each of their
+    four neighbours while those four agree within it."""
+    lab = np.apply_along_axis(vision.lab, -1, vision.linear(rgb).reshape(-1, 3)).reshape(rgb.shape)
+    centre = lab[1:-1, 1:-1]
+    sides = [lab[:-2, 1:-1], lab[2:, 1:-1], lab[1:-1, :-2], lab[1:-1, 2:]]
+    alone = np.all([np.linalg.norm(centre - side, axis=-1) > SPECK_DISTANCE for side in sides], axis=0)
+    agree = np.all([np.linalg.norm(a - b, axis=-1) <= SPECK_DISTANCE
+                    for a, b in itertools.combinations(sides, 2)], axis=0)
+    return int(np.count_nonzero(alone & agree))
+
+
+def marks(tiles, opaque):
+    """Per marked ball: (its mark's pixels, their contrast against the same ball drawn
+    without the mark, the clear pixels between the mark and the specular spot)."""
+    import sprites  # the generator draws the ball without its mark
+    out = {}
+    for n in BALLS:
+        mask = sprites.mark_mask(n)
+        part = np.s_[:, 16 * n:16 * (n + 1)]
+        plain_rgba = sprites.ball(*sprites.BALL_COLOURS[n])
+        plain = screen.to_screen(raster_bytes(plain_rgba))
+        marked = vision.mean_colour(tiles[part][mask])
+        unmarked = vision.mean_colour(plain[mask])
+        spot = highlight_mask(tiles[part], opaque[part] & ~mask)
+        out[BALLS[n]] = (int(mask.sum()), vision.contrast(marked, unmarked), gap(mask, spot))
+    return out
+
+
+def raster_bytes(colour_alpha):
+    colour, _ = colour_alpha
+    return np.clip(np.round(colour * 255.0), 0, 255).astype(np.uint8)
+
+
+def highlight_mask(rgb, where):
+    """The specular spot: the pixels at least half-way in luminance from the ball's
+    mean to its brightest pixel."""
+    lum = vision.linear(rgb) @ np.array([0.2126729, 0.7151522, 0.0721750])
+    mean, top = lum[where].mean(), lum[where].max()
+    return where & (lum >= mean + 0.5 * (top - mean))
+
+
+def gap(a, b):
+    """The smallest number of pixels between two masks, counting diagonal steps as one
+    (0 where they touch)."""
+    pa, pb = np.argwhere(a), np.argwhere(b)
+    if len(pa) == 0 or len(pb) == 0:
+        return 99
+    return int(np.abs(pa[:, None, :] - pb[None, :, :]).max(axis=2).min()) - 1
+
+
+def figures(load=on_screen):
+    tiles, opaque = load("TileSheet")
     balls = {n: tile_mean(tiles, opaque, n) for n in BALLS}
     wall = vision.mean_colour(np.concatenate([tiles[:, 16 * n:16 * (n + 1)][opaque[:, 16 * n:16 * (n + 1)]]
                                               for n in WALLS]))
-    board = vision.mean_colour(on_screen("PlayBackground")[0])
-    closest = {}
+    board = load("PlayBackground")[0]
+    cells = floor_cells(board)
+    closest, walls, floor = {}, {}, {}
     for eyes in vision.SIMULATIONS:
         pairs = [(vision.distance(balls[a], balls[b], eyes), BALLS[a], BALLS[b])
                  for a, b in itertools.combinations(BALLS, 2)]
         closest[eyes] = min(pairs)
+        walls[eyes] = min((vision.distance(balls[n], wall, eyes), BALLS[n]) for n in BALLS)
+        seen = [vision.simulate(c, eyes) for c in cells]
+        floor[eyes] = min((np.mean([vision.contrast(vision.simulate(balls[n], eyes), c) >= CONTRAST_TARGET
+                                    for c in seen]), BALLS[n]) for n in BALLS)
+    lightness = {BALLS[n]: float(vision.lab(balls[n])[0]) for n in BALLS}
+    lightness["walls"] = float(vision.lab(wall)[0])
+    banners = {}
+    for name in BANNERS:
+        shown = load(name)[1]
+        banners[name] = (int(shown.sum()), shown.mean())
     return {
         "closest": closest,
-        "wall": vision.distance(balls[6], wall),
-        "contrast": min((vision.contrast(balls[n], board), BALLS[n]) for n in BALLS),
+        "walls": walls,
+        "lightness": lightness,
+        "floor": floor,
+        "marks": marks(tiles, opaque),
         "distinct": {name: distinct_share(name) for name in FULL_SCREEN},
+        "specks": {name: specks(load(name)[0]) for name in FULL_SCREEN},
         "highlight": highlight_contrast(),
         "holes": {name: enclosed_holes(name) for name in BANNERS},
+        "banners": banners,
     }
 
 
@@ -163,20 +244,43 @@ def report():
     print("Balls as the 16-bit screen shows them (CIEDE2000 of the mean colours):")
     for eyes, (value, a, b) in f["closest"].items():
         line(f"{eyes:13s} closest pair {a}-{b}: {value:5.1f} (at least {TARGETS[eyes]})", value >= TARGETS[eyes])
-    line(f"blue ball against the walls: {f['wall']:5.1f} (at least {WALL_TARGET})", f["wall"] >= WALL_TARGET)
-    value, ball = f["contrast"]
-    line(f"lowest contrast against the board: {ball} {value:.2f}:1 (at least {CONTRAST_TARGET}:1)",
-         value >= CONTRAST_TARGET)
-    print("Full-screen pictures, palette colours still distinct on the screen:")
+    for eyes, (value, ball) in f["walls"].items():
+        line(f"{eyes:13s} ball closest to the walls, {ball}: {value:5.1f} (at least {WALL_TARGET})",
+             value >= WALL_TARGET)
+    grey = sorted(f["lightness"].items(), key=lambda item: item[1])
+    balls_only = [v for k, v in grey if k != "walls"]
+    line("in grey (L*): " + ", ".join(f"{k} {v:.1f}" for k, v in grey)
+         + f"; balls at least {LIGHTNESS_STEP} apart", min(np.diff(balls_only)) >= LIGHTNESS_STEP)
+    for eyes, (share, ball) in f["floor"].items():
+        text = (f"{eyes:13s} floor cells where every ball has {CONTRAST_TARGET}:1: "
+                f"{100 * share:5.1f} % (lowest {ball})")
+        if eyes == "normal":
+            line(text + f" (at least {100 * FLOOR_SHARE:.0f} %)", share >= FLOOR_SHARE)
+        else:
+            print(f"        {text}")
+    print("Marks against the same ball without its mark:")
+    for ball, (pixels, value, apart) in f["marks"].items():
+        line(f"{ball:6s} {pixels:2d} pixels, {value:4.2f}:1, {apart} clear pixel(s) from the specular spot "
+             f"(at least {MARK_PIXELS} pixels, {MARK_CONTRAST}:1, apart)",
+             pixels >= MARK_PIXELS and value >= MARK_CONTRAST and apart >= 1)
+    print("Full-screen pictures, palette colours still distinct on the screen, and dither specks:")
     for name, (shown, used) in f["distinct"].items():
         line(f"{name:15s} {shown:3d} of {used:3d} ({100.0 * shown / used:5.1f} %)", shown >= DISTINCT_TARGET * used)
+    for name, count in f["specks"].items():
+        line(f"{name:15s} {count:3d} specks (at most {SPECK_LIMIT})", count <= SPECK_LIMIT)
     print("Menu entries, letters against the glow around them:")
     for i, (lit, plain) in enumerate(f["highlight"]):
         line(f"entry {i}: highlighted {lit:4.1f}:1, plain {plain:4.1f}:1 (at least {READABLE}:1)",
              min(lit, plain) >= READABLE)
-    print(f"Banners, see-through areas inside the letters (none smaller than {PINHOLE} pixels):")
+    print(f"Banners, see-through areas inside the letters (none smaller than {PINHOLE} pixels), opaque pixels:")
     for name, holes in f["holes"].items():
         line(f"{name:18s} sizes {holes}", all(size >= PINHOLE for size in holes))
+    for name, (count, share) in f["banners"].items():
+        text = f"{name:18s} {count:5d} opaque pixels, {100 * share:4.1f} %"
+        if name == "TimeUpBanner":
+            line(text + f" (at least {100 * BANNER_OPAQUE:.0f} %)", share >= BANNER_OPAQUE)
+        else:
+            print(f"        {text}")
     return ok
 
 

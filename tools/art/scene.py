@@ -54,8 +54,9 @@ def _lines(cube):
     return raster.downsample(np.asarray(image, np.float64) / 255.0, s)
 
 
-def render(brightness=1.0):
-    """The scene as a float RGB image; `brightness` scales the light of the cubes."""
+def render(brightness=1.0, glow=1.0):
+    """The scene as a float RGB image; `brightness` scales the light of the cubes and
+    `glow` the blurred halo around their lines against their sharp cores."""
     xx, yy = raster.sample_grid(WIDTH, HEIGHT)
     # Dark blue ground, lighter towards the middle.
     distance = np.hypot((xx - 165) / 230.0, (yy - 125) / 190.0)
@@ -73,7 +74,7 @@ def render(brightness=1.0):
         wide = raster.blur(line, 10.0)
         strength = (1.15 - 0.8 * depth) * brightness
         light += strength * (core_blue[None, None] * focus[..., None] * (1.1 - 0.6 * depth)
-                             + glow_blue[None, None] * (halo[..., None] * 1.6 + wide[..., None] * 2.2))
+                             + glow_blue[None, None] * glow * (halo[..., None] * 1.6 + wide[..., None] * 2.2))
     # Soft saturation keeps cores near white and halos blue.
     image = image + (1.0 - np.exp(-light * 1.3)) * 0.95
     return np.clip(image, 0, 1)

@@ -70,7 +70,8 @@ def title_picture():
 
 
 def play_background():
-    return xpm.from_rgb(raster.to_bytes(scene.render(0.45)))
+    # Dim, with little halo: every ball keeps 3:1 against nearly every floor cell.
+    return xpm.from_rgb(raster.to_bytes(scene.render(0.4, glow=0.3)))
 
 
 # ---- Menu ---------------------------------------------------------------------------
@@ -250,11 +251,36 @@ def _fill_pinholes(colour, coverage):
     return colour, coverage
 
 
+def _rounded_panel(size, left, top, right, bottom, radius, supersample=4):
+    """Coverage of a panel with round corners, and the distance of each pixel inside
+    its outline (negative outside), averaged over the pixel."""
+    x, y = raster.sample_grid(*size, supersample=supersample)
+    qx = np.clip(x, left + radius, right - radius)
+    qy = np.clip(y, top + radius, bottom - radius)
+    inset = radius - np.hypot(x - qx, y - qy)
+    inset = np.minimum(inset, np.minimum(np.minimum(x - left, right - x), np.minimum(y - top, bottom - y)))
+    return raster.downsample((inset >= 0).astype(np.float64), supersample), inset, supersample
+
+
+TIME_UP_BACKING = [(0.0, raster.rgb("#3C1609")), (1.0, raster.rgb("#140603"))]
+
+
 def time_up_banner():
+    """The warning on a dark plate of its own with a gold rim, so that the board does
+    not show between its letters, in two lines as tall as the plate allows."""
     size = (120, 50)
-    point = text.fitting_size("TIME`S UP!!!", text.SANS_CONDENSED_BOLD, 114, 30)
-    colour, coverage = _lettering(size, [("TIME`S UP!!!", (60, 25))], text.SANS_CONDENSED_BOLD, point)
-    return xpm.from_rgba(raster.rgba_bytes(colour, coverage))
+    inside, inset, ss = _rounded_panel(size, 1.0, 1.0, 119.0, 49.0, 8.0)
+    frame = raster.downsample(((inset >= 0) & (inset < 1.6)).astype(np.float64), ss)
+    plate = raster.vertical_gradient(size[1], TIME_UP_BACKING)[:, None, :] * np.ones((1, size[0], 1))
+    shade = raster.downsample(np.clip(1 - inset / 5.0, 0, 1), ss)
+    plate = raster.over(plate, raster.rgb("#000000"), shade * 0.6)
+    rim = _glyph_gradient(np.ones(size[::-1]), COPPER_TO_GOLD[:3])
+    colour = raster.over(plate, rim, np.clip(frame * 1.3, 0, 1))
+    masks = [text.draw_fitted(size, line, text.SANS_BOLD, centre, (108, 17))
+             for line, centre in [("TIME`S", (60, 14)), ("UP!!!", (60, 35))]]
+    letters, cover = _metal(masks, 1.5, COPPER_TO_GOLD)
+    colour = raster.over(colour, letters, cover)
+    return xpm.from_rgba(raster.rgba_bytes(colour, inside))
 
 
 def level_done_banner():
@@ -264,7 +290,7 @@ def level_done_banner():
     return xpm.from_rgba(raster.rgba_bytes(colour, coverage))
 
 
-FINISHED_INK = (126, 22)  # the largest ink of a line inside the panel's frame
+FINISHED_INK = (114, 20)  # the largest ink of a line, leaving a margin inside the frame
 
 
 def game_finished_banner():

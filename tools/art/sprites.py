@@ -27,8 +27,8 @@ def _smooth_inside(distance):
 
 # ---- Walls ------------------------------------------------------------------------
 
-WALL_FACE = raster.rgb("#2B5EDB")
-WALL_FACE_FAR = raster.rgb("#1D44B4")
+WALL_FACE = raster.rgb("#1E46B0")
+WALL_FACE_FAR = raster.rgb("#14348E")
 WALL_LIGHT = raster.rgb("#A8C6FF")
 WALL_DARK = raster.rgb("#081A5C")
 BEVEL = 4.5  # how much of a corner is cut off, in pixels along each edge
@@ -80,57 +80,89 @@ def wall_tile(cut):
 
 # ---- Balls ------------------------------------------------------------------------
 
-# Base and shadow of each ball, and the mark that tells it apart from the others
-# without its colour. The four colours differ in lightness as well as in hue, so eyes
-# that confuse red with green or blue with purple still see them apart.
+# Base and shadow of each ball. The four colours differ in lightness as well as in hue
+# (red darkest, then purple, blue, green lightest, each at least 8 L* from the next and
+# all of them well away from the walls), so eyes that confuse red with green or blue
+# with purple, and a grey screen, still tell them apart.
 BALL_COLOURS = {
-    5: ("#FF1919", "#8C0000"),   # red, the darkest
-    6: ("#80CCFF", "#1C5F8C"),   # blue, light as a summer sky
-    7: ("#B2ED77", "#4E821A"),   # green, the lightest
-    8: ("#D04CFF", "#6A008C"),   # purple
+    5: ("#E41E16", "#680402"),   # red, the darkest
+    6: ("#ACEEFF", "#3A9CC4"),   # blue, light as a summer sky
+    7: ("#F0FFC0", "#8CCC4C"),   # green, the lightest
+    8: ("#D058FF", "#600A98"),   # purple
     9: ("#9A9DA6", "#34363C"),   # grey, marked for vanishing
     10: ("#E4E6EC", "#8A8D96"),  # pale, shrunk
 }
-BALL_MARKS = {5: "ring", 6: "bar", 7: "plus", 8: "triangle"}
+
+# The outline of a ball 14 pixels across, as a pixel artist draws it: the steps along
+# its edge run 2, 1, 1 pixels in each eighth, so it reads round instead of octagonal.
+DISC_ROWS = [4, 8, 10, 12, 12, 14, 14, 14, 14, 12, 12, 10, 8, 4]
+
+# Each ball's mark, drawn pixel by pixel below and right of the specular spot with a
+# clear pixel between the two: red a ring, blue a bar, green a plus, purple a
+# triangle, each in a flat colour that stands out from its ball by lightness (pale on
+# the dark balls, dark on the light ones).
+BALL_MARKS = {
+    5: ((8, 8), "#FFE4E0", [".###.",
+                            "#...#",
+                            "#...#",
+                            "#...#",
+                            ".###."]),
+    6: ((4, 10), "#14365E", ["########",
+                             "########"]),
+    7: ((7, 7), "#34620E", ["...#...",
+                            "...#...",
+                            "...#...",
+                            "#######",
+                            "...#...",
+                            "...#...",
+                            "...#..."]),
+    8: ((6, 8), "#FFEAFF", ["...#...",
+                            "..###..",
+                            ".#####.",
+                            "#######"]),
+}
 
 
-def _mark(name, u, v):
-    """Coverage of a ball's mark, in ball units (the ball's radius is 1), below and right
-    of the specular spot so the two do not merge."""
-    mu, mv = (u - 0.14) / 0.85, (v - 0.2) / 0.85
+def mark_mask(n):
+    """The pixels of ball n's mark in its 16x16 tile (all clear for a ball without one)."""
+    mask = np.zeros((TILE, TILE), bool)
+    if n in BALL_MARKS:
+        (left, top), _, rows = BALL_MARKS[n]
+        for dy, row in enumerate(rows):
+            for dx, cell in enumerate(row):
+                mask[top + dy, left + dx] = cell == "#"
+    return mask
 
-    def edge(d):  # inside where d > 0, about one pixel soft
-        return np.clip(d * 14, 0, 1)
 
-    if name == "ring":
-        return edge(0.15 - np.abs(np.hypot(mu, mv) - 0.36))
-    if name == "bar":
-        return edge(0.17 - np.abs(mv)) * edge(0.56 - np.abs(mu))
-    if name == "plus":
-        return np.maximum(edge(0.14 - np.abs(mu)) * edge(0.52 - np.abs(mv)),
-                          edge(0.14 - np.abs(mv)) * edge(0.52 - np.abs(mu)))
-    if name == "triangle":  # pointing up
-        return edge(-np.max([mv - 0.34, -0.866 * mu - 0.5 * mv - 0.2, 0.866 * mu - 0.5 * mv - 0.2], axis=0))
-    return np.zeros_like(u)
+def disc_mask(rows=DISC_ROWS):
+    """The opaque pixels of a ball tile: centred rows of the given widths."""
+    mask = np.zeros((TILE, TILE), bool)
+    top = (TILE - len(rows)) // 2
+    for k, width in enumerate(rows):
+        mask[top + k, (TILE - width) // 2:(TILE + width) // 2] = True
+    return mask
+
+
+def _upsample(mask):
+    return np.kron(mask.astype(np.float64), np.ones((SS, SS)))
 
 
 def ball(base_hex, shadow_hex, radius_x=7.0, radius_y=7.0, cx=8.0, cy=8.0, mark=None):
     """A glossy sphere lit from the top left, with a specular spot and a dark rim, and
-    optionally a pale mark painted on its face."""
+    optionally a mark (ball number) painted over it pixel by pixel."""
     x, y = raster.sample_grid(TILE, TILE, SS)
     u, v = (x - cx) / radius_x, (y - cy) / radius_y
     r2 = u * u + v * v
-    coverage = _smooth_inside((np.sqrt(r2) - 1.0) * min(radius_x, radius_y))
+    if radius_x == radius_y == 7.0:
+        coverage = _upsample(disc_mask())
+    else:
+        coverage = _smooth_inside((np.sqrt(r2) - 1.0) * min(radius_x, radius_y))
+    r2 = np.minimum(r2, 1.0)
     z = np.sqrt(np.clip(1 - r2, 0, 1))
     light = np.array([-0.5, -0.6, 0.62])
     light /= np.linalg.norm(light)
     diffuse = np.clip(u * light[0] + v * light[1] + z * light[2], 0, 1)
     base, shadow = raster.rgb(base_hex), raster.rgb(shadow_hex)
-    if mark:
-        # Painted on, so it takes the same light as the ball.
-        paint = _mark(mark, u, v)[..., None] * MARK_LIGHTEN
-        base = base + (1 - base) * paint
-        shadow = shadow + (base - shadow) * paint
     colour = shadow + (base - shadow) * (diffuse[..., None] ** 0.8)
     # Reflected light from below keeps the dark side round.
     bounce = np.clip(v * 0.9 - 0.2, 0, 1) * (1 - r2 ** 4)
@@ -141,10 +173,9 @@ def ball(base_hex, shadow_hex, radius_x=7.0, radius_y=7.0, cx=8.0, cy=8.0, mark=
     colour = colour + (1 - colour) * specular[..., None] * 0.95
     rim = np.clip((np.sqrt(r2) - 0.86) / 0.14, 0, 1)
     colour = raster.over(colour, shadow * 0.7, rim * 0.7)
+    if mark in BALL_MARKS:
+        colour = np.where(_upsample(mark_mask(mark))[..., None] > 0, raster.rgb(BALL_MARKS[mark][1]), colour)
     return _finish(np.clip(colour, 0, 1), coverage)
-
-
-MARK_LIGHTEN = 0.6  # how far a mark goes from the ball's colour towards white
 
 
 def tile_sheet():
@@ -154,7 +185,7 @@ def tile_sheet():
         c, a = wall_tile(cut)
         colour[:, n * TILE:(n + 1) * TILE], alpha[:, n * TILE:(n + 1) * TILE] = c, a
     for n, (base, shadow) in BALL_COLOURS.items():
-        c, a = ball(base, shadow, mark=BALL_MARKS.get(n)) if n < 10 else ball(base, shadow, 4.5, 5.0, 8.5, 8.0)
+        c, a = ball(base, shadow, mark=n) if n < 10 else ball(base, shadow, 4.5, 5.0, 8.5, 8.0)
         colour[:, n * TILE:(n + 1) * TILE], alpha[:, n * TILE:(n + 1) * TILE] = c, a
     return raster.rgba_bytes(colour, alpha)
 
@@ -174,7 +205,8 @@ def _rounded_box(u, v, half_u, v0, v1, radius):
 
 def _robot(forward):
     """The robot seen from above: a pale metal oval frame holding a large dark bay at
-    the back and a smaller dark cab in front. `forward` is the heading on screen."""
+    the back and a smaller dark cab in front, with eyes, gripper arms and a beacon.
+    `forward` is the heading on screen."""
     fx, fy = forward
     x, y = raster.sample_grid(TILE, TILE, SS)
     dx, dy = x - 8.0, y - 8.0
@@ -197,11 +229,22 @@ def _robot(forward):
     for section in (bay, cab):
         colour = np.where((section < 0.5)[..., None], raster.rgb("#262C38"), colour)
         colour = np.where((section < 0)[..., None], glass, colour)
-    # Two amber headlights at the nose, either side of the cab.
+    # What makes it a robot and not a car: two glowing eyes look out of the cab, the
+    # way it is heading; two gripper arms reach forward at its sides to push with; a
+    # red light blinks on its back.
     for side in (-1, 1):
-        lamp = np.hypot(u - side * 1.9, v - 5.6)
-        colour = np.where((lamp < 1.1)[..., None], raster.rgb("#FFB020"), colour)
-        colour = np.where((lamp < 0.6)[..., None], raster.rgb("#FFF4C0"), colour)
+        eye = np.hypot(u - side * 1.25, v - 3.0)
+        colour = np.where((eye < 0.95)[..., None], raster.rgb("#38E0FF"), colour)
+        colour = np.where((eye < 0.45)[..., None], raster.rgb("#E8FFFF"), colour)
+        arm = _rounded_box(u - side * 5.5, v, 1.1, -0.5, 5.6, 1.0)
+        arm_metal = raster.rgb("#C8D0DC") + (raster.rgb("#5A6272") - raster.rgb("#C8D0DC")) * np.clip(
+            0.5 + 0.08 * (dx + dy), 0, 1)[..., None]
+        colour = np.where((arm < 0)[..., None], np.where((arm < -0.45)[..., None], arm_metal, raster.rgb("#2A303C")),
+                          colour)
+        coverage = np.maximum(coverage, _smooth_inside(arm))
+    beacon = np.hypot(u, v + 3.2)
+    colour = np.where((beacon < 1.0)[..., None], raster.rgb("#FF3020"), colour)
+    colour = np.where((beacon < 0.45)[..., None], raster.rgb("#FFD0C0"), colour)
     return _finish(colour, coverage)
 
 

@@ -87,11 +87,42 @@ def _nearest(rgb, palette):
 
 
 def _median_cut(rgb, colours):
-    strip = Image.fromarray(np.ascontiguousarray(rgb.reshape(1, -1, 3)), "RGB")
-    quantised = strip.quantize(colors=colours, method=Image.Quantize.MEDIANCUT,
-                               kmeans=2, dither=Image.Dither.NONE)
-    flat = quantised.getpalette()[: 3 * colours]
-    return np.array(flat, np.uint8).reshape(-1, 3)
+    """At most `colours` colours that the screen shows exactly, no two alike, chosen by
+    median cut among the screen's colours nearest to the pixels.
+
+    The boxes split sets of screen colours, and each box is represented by one of its
+    own members, so every box gives an entry of its own: a dark gradient, where the
+    screen has few levels, keeps all of its neighbouring levels for dithering instead
+    of averages that collapse onto one another."""
+    exact, counts = np.unique(screen.nearest_exact(rgb), axis=0, return_counts=True)
+    boxes = [np.arange(len(exact))]
+
+    def spread(box):
+        weights = counts[box][:, None]
+        mean = (exact[box] * weights).sum(axis=0) / weights.sum()
+        return float((((exact[box] - mean) ** 2) * weights).sum())
+
+    errors = [spread(boxes[0])]
+    while len(boxes) < colours:
+        k = int(np.argmax(errors))
+        if errors[k] <= 0:
+            break
+        box = boxes.pop(k)
+        errors.pop(k)
+        members = exact[box].astype(np.float64)
+        channel = int(np.argmax(members.max(axis=0) - members.min(axis=0)))
+        box = box[np.argsort(members[:, channel], kind="stable")]
+        cumulative = np.cumsum(counts[box])
+        cut = int(np.clip(np.searchsorted(cumulative, cumulative[-1] / 2.0), 0, len(box) - 2)) + 1
+        for part in (box[:cut], box[cut:]):
+            boxes.append(part)
+            errors.append(spread(part))
+    palette = []
+    for box in boxes:
+        weights = counts[box][:, None]
+        mean = (exact[box] * weights).sum(axis=0) / weights.sum()
+        palette.append(exact[box][np.argmin(((exact[box] - mean) ** 2).sum(axis=1))])
+    return np.array(palette, np.uint8)
 
 
 def _dither(image, palette):
@@ -119,7 +150,7 @@ def quantize_rgb(rgb, colours, dither=False):
     palette, inverse = np.unique(screen.nearest_exact(flat), axis=0, return_inverse=True)
     indices = inverse.reshape(shape).astype(np.int32)
     if len(palette) > colours:
-        palette = np.unique(screen.nearest_exact(_median_cut(flat, colours)), axis=0)
+        palette = np.unique(_median_cut(flat, colours), axis=0)
         indices = _nearest(flat, palette).reshape(shape)
     if dither:
         indices = _dither(rgb, palette)
