@@ -15,6 +15,7 @@ Run it from the project's root; `make guide` builds the tool and runs it.
 import argparse
 import concurrent.futures
 import pathlib
+import re
 import shutil
 import subprocess
 import sys
@@ -76,6 +77,34 @@ def gif_delays(count):
     return delays
 
 
+def animation_palette(frames, work, frequent=160, count=255):
+    """A palette for the whole animation, most used colours first: the `frequent`
+    colours that cover the most pixels of the frames together (the floor, the walls,
+    the repeated balls), then ImageMagick's own choice for all the others (the sprites
+    seen once, such as the clock). One entry stays free for the transparency that
+    optimising the frames adds."""
+    histogram = run(["convert", *frames, "-append", "-format", "%c", "histogram:info:-"])
+    counted = []
+    for line in histogram.splitlines():
+        match = re.match(r"\s*(\d+):.*#([0-9A-Fa-f]{6})", line)
+        if match:
+            counted.append((-int(match.group(1)), match.group(2).upper()))
+    ranked = [tuple(int(v[i:i + 2], 16) for i in (0, 2, 4)) for _, v in sorted(counted)]
+    palette, rest = ranked[:frequent], ranked[frequent:]
+    if rest:
+        others = work / "others.ppm"
+        write_palette(others, rest)
+        chosen = run(["convert", others, "+dither", "-colors", str(count - frequent), "-unique-colors", "txt:-"])
+        palette += [tuple(int(v[i:i + 2], 16) for i in (0, 2, 4))
+                    for v in re.findall(r"#([0-9A-Fa-f]{6})", chosen)]
+    return palette[:count]
+
+
+def write_palette(path, colours):
+    """A one-row binary PPM of the colours, for ImageMagick's -remap."""
+    path.write_bytes(f"P6 {len(colours)} 1 255\n".encode() + bytes(c for colour in colours for c in colour))
+
+
 def make_level(tool, index, entry):
     work = WORK / f"level_{index + 1:02d}"
     shutil.rmtree(work, ignore_errors=True)
@@ -86,13 +115,19 @@ def make_level(tool, index, entry):
     name = PICTURES / f"level_{index + 1:02d}"
     first = work / "first.bmp"
     run(["convert", first, "-filter", "point", "-resize", "200%", *PNG, f"{name}.png"])
-    run(["convert", first, "-scale", "40%", *PNG, f"{name}_small.png"])
+    # Half size: each 16-pixel cell becomes 8 whole pixels, so the wall grid stays even.
+    run(["convert", first, "-scale", "50%", *PNG, f"{name}_small.png"])
     frames = []
-    for k, delay in enumerate(gif_delays(measured["samples"])):
+    count = measured["samples"]
+    for k, delay in enumerate(gif_delays(count)):
         frames += ["-delay", str(delay), work / f"frame_{k:04d}.bmp"]
     # One palette for the whole animation and no dithering, so that frames differ only
-    # where something moved and the optimised frames stay small.
-    run(["convert", *frames, "+dither", "+remap", "-layers", "Optimize", "-loop", "0", f"{name}.gif"])
+    # where something moved and the optimised frames stay small. It is made from the
+    # first and the last frame so that the floor's gradient keeps every one of its
+    # colours instead of posterising.
+    palette = work / "palette.ppm"
+    write_palette(palette, animation_palette([first, work / f"frame_{count - 1:04d}.bmp"], work))
+    run(["convert", *frames, "+dither", "-remap", palette, "-layers", "Optimize", "-loop", "0", f"{name}.gif"])
     shutil.rmtree(work)
     return measured
 
