@@ -15,11 +15,11 @@ namespace {
 enum class Role { Nothing, Key, Direction };
 struct ButtonRole {
     Role role;
-    SDLKey key;      // for Key
+    SDLKey key;            // for Key
     Directions direction;  // for Direction
 };
 constexpr ButtonRole key(SDLKey symbol) { return {Role::Key, symbol, 0}; }
-constexpr ButtonRole direction(Directions bit) { return {Role::Direction, SDLK_UNKNOWN, bit}; }
+constexpr ButtonRole dpad(Directions direction) { return {Role::Direction, SDLK_UNKNOWN, direction}; }
 constexpr ButtonRole Nothing{Role::Nothing, SDLK_UNKNOWN, 0};
 
 constexpr ButtonRole ControllerButtons[] = {
@@ -34,10 +34,10 @@ constexpr ButtonRole ControllerButtons[] = {
     Nothing,                     // 8 right stick click
     key(SDLK_TAB),               // 9 left shoulder: volume down
     key(SDLK_BACKSPACE),         // 10 right shoulder: volume up
-    direction(SDL_HAT_UP),       // 11 d-pad up
-    direction(SDL_HAT_DOWN),     // 12 d-pad down
-    direction(SDL_HAT_LEFT),     // 13 d-pad left
-    direction(SDL_HAT_RIGHT),    // 14 d-pad right
+    dpad(SDL_HAT_UP),            // 11 d-pad up
+    dpad(SDL_HAT_DOWN),          // 12 d-pad down
+    dpad(SDL_HAT_LEFT),          // 13 d-pad left
+    dpad(SDL_HAT_RIGHT),         // 14 d-pad right
 };
 constexpr int ControllerButtonCount = static_cast<int>(std::size(ControllerButtons));
 
