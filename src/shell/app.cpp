@@ -41,6 +41,13 @@ void handleKey(SDL_Surface* screen, Uint8 type, Uint8 state, SDLKey symbol) {
     dispatchKey(screen, state, symbol);
 }
 
+// A pad press is the press of its key, by the same way.
+void handlePadKeys(SDL_Surface* screen, const gamepad::KeyEvents& keys) {
+    for (const gamepad::KeyEvent& key : keys) {
+        handleKey(screen, key.state == SDL_PRESSED ? SDL_KEYDOWN : SDL_KEYUP, key.state, key.symbol);
+    }
+}
+
 // Hands one event on; returns true for a quit request.
 bool handleEvent(SDL_Surface* screen, const SDL_Event& event) {
     switch (event.type) {
@@ -52,10 +59,7 @@ bool handleEvent(SDL_Surface* screen, const SDL_Event& event) {
         case SDL_JOYBUTTONUP:
         case SDL_JOYAXISMOTION:
         case SDL_JOYHATMOTION:
-            // A pad press is the press of its key, by the same way.
-            for (const gamepad::KeyEvent& key : gamepad::keysOf(event)) {
-                handleKey(screen, key.state == SDL_PRESSED ? SDL_KEYDOWN : SDL_KEYUP, key.state, key.symbol);
-            }
+            handlePadKeys(screen, gamepad::keysOf(event));
             return false;
         case SDL_QUIT:
             return true;
@@ -89,6 +93,8 @@ bool runMainLoopPass(SDL_Surface* screen) {
         if (handleEvent(screen, event)) quitRequested = true;
     }
     if (quitRequested) return false;
+    // The pad's state, for presses whose events the library did not hand over.
+    handlePadKeys(screen, gamepad::readGamepad());
     drawScreen(screen);
     return true;
 }

@@ -27,7 +27,8 @@ SDL_Surface* initVideo();
 // others on standard error); SDL has then quit and the mixer has its own volume back.
 SDL_Surface* startUp();
 
-// One pass of the main loop: hands every queued event on, then draws one frame.
+// One pass of the main loop: hands every queued event on, reads the gamepad (when one
+// is open), then draws one frame.
 // False, with nothing drawn, once a quit request was among the events.
 bool runMainLoopPass(SDL_Surface* screen);
 

@@ -95,22 +95,28 @@ void moveStick(int axis, Sint16 value, KeyEvents& keys) {
     setDirections(pad.stick, stick, keys);
 }
 
-void pushButton(int button, Uint8 state, KeyEvents& keys) {
+// A button's key is pressed and released once however often the pad reports the
+// button: its events and its read state both come here.
+void setButton(int button, bool down, KeyEvents& keys) {
     const ButtonRole role = roleOf(button);
     switch (role.role) {
-        case Role::Key:
-            keys.events[keys.count++] = {state, role.key};
+        case Role::Key: {
+            const Uint32 bit = 1u << button;
+            if (((pad.keyButtons & bit) != 0) == down) return;
+            pad.keyButtons ^= bit;
+            keys.events[keys.count++] = {down ? Uint8(SDL_PRESSED) : Uint8(SDL_RELEASED), role.key};
             break;
+        }
         case Role::Direction:
-            setDirections(pad.dpad,
-                          state == SDL_PRESSED ? Directions(pad.dpad | role.direction)
-                                               : Directions(pad.dpad & ~role.direction),
+            setDirections(pad.dpad, down ? Directions(pad.dpad | role.direction) : Directions(pad.dpad & ~role.direction),
                           keys);
             break;
         case Role::Nothing:
             break;
     }
 }
+
+constexpr Directions HatDirections = SDL_HAT_UP | SDL_HAT_RIGHT | SDL_HAT_DOWN | SDL_HAT_LEFT;
 
 }  // namespace
 
@@ -138,19 +144,32 @@ KeyEvents keysOf(const SDL_Event& event) {
     switch (event.type) {
         case SDL_JOYBUTTONDOWN:
         case SDL_JOYBUTTONUP:
-            if (event.jbutton.which == 0) pushButton(event.jbutton.button, event.jbutton.state, keys);
+            if (event.jbutton.which == 0) setButton(event.jbutton.button, event.jbutton.state == SDL_PRESSED, keys);
             break;
         case SDL_JOYAXISMOTION:
             if (event.jaxis.which == 0) moveStick(event.jaxis.axis, event.jaxis.value, keys);
             break;
         case SDL_JOYHATMOTION:
             if (pad.layout == Layout::Raw && event.jhat.which == 0 && event.jhat.hat == 0) {
-                setDirections(pad.dpad, event.jhat.value & (SDL_HAT_UP | SDL_HAT_RIGHT | SDL_HAT_DOWN | SDL_HAT_LEFT),
-                              keys);
+                setDirections(pad.dpad, event.jhat.value & HatDirections, keys);
             }
             break;
         default:
             break;
+    }
+    return keys;
+}
+
+KeyEvents readGamepad() {
+    KeyEvents keys;
+    SDL_Joystick* joystick = pad.joystick;
+    if (joystick == nullptr) return keys;
+    const int buttons = pad.layout == Layout::Controller ? ControllerButtonCount : static_cast<int>(std::size(RawButtons));
+    for (int button = 0; button < buttons; ++button) setButton(button, SDL_JoystickGetButton(joystick, button) != 0, keys);
+    moveStick(0, SDL_JoystickGetAxis(joystick, 0), keys);
+    moveStick(1, SDL_JoystickGetAxis(joystick, 1), keys);
+    if (pad.layout == Layout::Raw && SDL_JoystickNumHats(joystick) > 0) {
+        setDirections(pad.dpad, SDL_JoystickGetHat(joystick, 0) & HatDirections, keys);
     }
     return keys;
 }

@@ -22,6 +22,7 @@ using Directions = Uint8;
 struct Gamepad {
     SDL_Joystick* joystick = nullptr;
     Layout layout = Layout::None;  // None: no pad events are taken
+    Uint32 keyButtons = 0;         // the buttons that press a key, by number, held
     Directions dpad = 0;           // held on the d-pad or hat 0
     Directions stick = 0;          // held on the left stick
 };
@@ -55,6 +56,13 @@ void closeGamepad();
 
 // The keys a joystick event presses and releases; none for anything the pad does not map.
 KeyEvents keysOf(const SDL_Event& event);
+
+// The keys pressed and released since the pad was last seen, from the state of its
+// buttons, stick and hat. sdl12-compat shows a pad in the game-controller layout but
+// hands over no event of it unless SDL 2's game-controller subsystem is up, which it
+// does not bring up itself; the state reads right all the same. Where the events do
+// arrive, they have already brought the keys to this state and nothing is repeated.
+KeyEvents readGamepad();
 
 // Whether the pad holds this arrow key down.
 bool holds(SDLKey key);

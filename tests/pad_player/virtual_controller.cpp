@@ -25,10 +25,10 @@ bool attachController() {
         std::fprintf(stderr, "pad player: SDL 2 is not loaded: is this sdl12-compat?\n");
         return false;
     }
-    // sdl12-compat (1.2.60 at least) brings up only SDL 2's joystick subsystem; without
-    // the game-controller subsystem SDL 2 makes no controller events of joystick input.
-    if (sdl2Function<decltype(&SDL_InitSubSystem)>("SDL_InitSubSystem")(SDL_INIT_GAMECONTROLLER) != 0) {
-        std::fprintf(stderr, "pad player: no SDL 2 game controllers\n");
+    // Only the joystick subsystem, as sdl12-compat brings up: SDL 2 then makes no
+    // controller events, and the game has to read the pad's state.
+    if (sdl2Function<decltype(&SDL_InitSubSystem)>("SDL_InitSubSystem")(SDL_INIT_JOYSTICK) != 0) {
+        std::fprintf(stderr, "pad player: no SDL 2 joysticks\n");
         return false;
     }
     SDL_VirtualJoystickDesc description{};

@@ -5,7 +5,7 @@
 
 namespace pad_player {
 
-// Brings up SDL 2's game-controller subsystem and attaches a virtual controller with
+// Brings up SDL 2's joystick subsystem and attaches a virtual controller with
 // every button and axis of SDL 2's layout. False, with the reason on standard error,
 // when SDL 2 is not loaded or refuses. Must run before sdl12-compat lists joysticks.
 bool attachController();

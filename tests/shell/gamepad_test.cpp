@@ -113,6 +113,8 @@ std::vector<MappingCase> mappingCases() {
         {"d-pad and stick hold one arrow", C, {button(14, true), axis(0, 30000), button(14, false), axis(0, 0)},
          {press(SDLK_RIGHT), lift(SDLK_RIGHT)}},
         {"another joystick's buttons", C, {button(0, true, 1), button(0, false, 1)}, {}},
+        {"a press reported twice is one press", C, {button(3, true), button(3, true), button(3, false), button(3, false)},
+         {press(SDLK_RETURN), lift(SDLK_RETURN)}},
 
         {"raw button 0", R, tap(0), {press(SDLK_LCTRL), lift(SDLK_LCTRL)}},
         {"raw button 1", R, tap(1), {press(SDLK_ESCAPE), lift(SDLK_ESCAPE)}},
