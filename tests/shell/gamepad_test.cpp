@@ -55,13 +55,17 @@ SDL_Event axis(int number, int value) {
     return event;
 }
 
-// The event pushed and taken back off the queue.
+// The event pushed and taken back off the queue, past what the window queues of its
+// own (sdl12-compat announces its focus and appearance).
 SDL_Event throughTheQueue(SDL_Event event) {
     EXPECT_EQ(SDL_PushEvent(&event), 0) << SDL_GetError();
     SDL_Event delivered{};
-    EXPECT_EQ(SDL_PollEvent(&delivered), 1);
-    EXPECT_EQ(delivered.type, event.type);
-    return delivered;
+    while (SDL_PollEvent(&delivered) == 1) {
+        if (delivered.type == event.type) return delivered;
+        EXPECT_EQ(delivered.type, SDL_ACTIVEEVENT) << "only the window's own events come before";
+    }
+    ADD_FAILURE() << "the pushed event did not come back";
+    return event;
 }
 
 void queue(const std::vector<SDL_Event>& events) {
