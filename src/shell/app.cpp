@@ -10,6 +10,7 @@
 #include "assets/sounds.h"
 #include "persist/master_volume.h"
 #include "persist/progress_file.h"
+#include "shell/gamepad.h"
 #include "shell/hang_up.h"
 #include "shell/screen_machine.h"
 
@@ -34,15 +35,31 @@ void handleGlobalKey(SDL_Surface* screen, SDLKey symbol) {
     }
 }
 
+// A key goes first to the global keys (on key-down only), then to the active screen.
+void handleKey(SDL_Surface* screen, Uint8 type, Uint8 state, SDLKey symbol) {
+    if (type == SDL_KEYDOWN) handleGlobalKey(screen, symbol);
+    dispatchKey(screen, state, symbol);
+}
+
+// A pad press is the press of its key, by the same way.
+void handlePadKeys(SDL_Surface* screen, const gamepad::KeyEvents& keys) {
+    for (const gamepad::KeyEvent& key : keys) {
+        handleKey(screen, key.state == SDL_PRESSED ? SDL_KEYDOWN : SDL_KEYUP, key.state, key.symbol);
+    }
+}
+
 // Hands one event on; returns true for a quit request.
 bool handleEvent(SDL_Surface* screen, const SDL_Event& event) {
     switch (event.type) {
         case SDL_KEYDOWN:
-            handleGlobalKey(screen, event.key.keysym.sym);
-            dispatchKey(screen, event.key.state, event.key.keysym.sym);
-            return false;
         case SDL_KEYUP:
-            dispatchKey(screen, event.key.state, event.key.keysym.sym);
+            handleKey(screen, event.type, event.key.state, event.key.keysym.sym);
+            return false;
+        case SDL_JOYBUTTONDOWN:
+        case SDL_JOYBUTTONUP:
+        case SDL_JOYAXISMOTION:
+        case SDL_JOYHATMOTION:
+            handlePadKeys(screen, gamepad::keysOf(event));
             return false;
         case SDL_QUIT:
             return true;
@@ -76,6 +93,8 @@ bool runMainLoopPass(SDL_Surface* screen) {
         if (handleEvent(screen, event)) quitRequested = true;
     }
     if (quitRequested) return false;
+    // The pad's state, for presses whose events the library did not hand over.
+    handlePadKeys(screen, gamepad::readGamepad());
     drawScreen(screen);
     return true;
 }
@@ -120,6 +139,7 @@ SDL_Surface* startUp() {
     if (openAudioDevice() != 0) return abandonStartUp(stdout, "Unable to initialize audio: ", SDL_GetError());
     loadSounds();
     openProgressFile();
+    gamepad::openGamepad();
     changeScreen(screen, 0);
     startMusic();
     return screen;
@@ -129,6 +149,7 @@ void shutDown(SDL_Surface* screen) {
     leaveScreen(screen);
     Mix_CloseAudio();
     closeProgressFile();
+    gamepad::closeGamepad();
     SDL_Quit();
     shutdownMasterVolume();
 }

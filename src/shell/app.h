@@ -21,21 +21,22 @@ int runGame();
 SDL_Surface* initVideo();
 
 // Start-up up to the main loop: SDL, master volume, video mode, audio device, sounds,
-// progress file, the title screen and the tune. Null, with one line saying why, when
-// SDL, a video mode that can show the game or the audio device cannot be had (the
-// audio device's line on standard output, the others on standard error); SDL has then
-// quit and the mixer has its own volume back.
+// progress file, the gamepad when the player asked for one, the title screen and the
+// tune. Null, with one line saying why, when SDL, a video mode that can show the game
+// or the audio device cannot be had (the audio device's line on standard output, the
+// others on standard error); SDL has then quit and the mixer has its own volume back.
 SDL_Surface* startUp();
 
-// One pass of the main loop: hands every queued event on, then draws one frame.
+// One pass of the main loop: hands every queued event on, reads the gamepad (when one
+// is open), then draws one frame.
 // False, with nothing drawn, once a quit request was among the events.
 bool runMainLoopPass(SDL_Surface* screen);
 
 // Passes of the main loop until a quit request.
 void runMainLoop(SDL_Surface* screen);
 
-// Leaves the screen, closes audio and the progress file, quits SDL, then puts the
-// mixer back and saves the master volume.
+// Leaves the screen, closes audio, the progress file and the gamepad, quits SDL, then
+// puts the mixer back and saves the master volume.
 void shutDown(SDL_Surface* screen);
 
 }  // namespace kulibrix

@@ -1,8 +1,11 @@
 #pragma once
 // The game's clock and held keys, the two things a frame reads from the platform.
-// The game reads SDL's tick counter and keyboard state; a test puts its own in.
+// The game reads SDL's tick counter and keyboard state (and the gamepad's held
+// directions); a test puts its own clock and keyboard in.
 
 #include <SDL/SDL.h>
+
+#include "shell/gamepad.h"
 
 namespace kulibrix {
 
@@ -20,6 +23,7 @@ inline Uint32 now() {
 // unsigned 32-bit differences, so they stay right when the counter wraps.
 inline Uint32 since(Uint32 stamp) { return now() - stamp; }
 
-inline bool isHeld(SDLKey key) { return keyStateSource(nullptr)[key] != 0; }
+// A key is held on the keyboard or, for an arrow, on the gamepad.
+inline bool isHeld(SDLKey key) { return keyStateSource(nullptr)[key] != 0 || gamepad::holds(key); }
 
 }  // namespace kulibrix

@@ -124,6 +124,11 @@ scaled_as() {
     fi
 }
 
+# The system's own SDL 1.2, which a player may preload by name: classic on Debian 12,
+# sdl12-compat on later releases.
+system_sdl=$(ldd "$probe" | sed -n 's/^[[:space:]]*libSDL-1\.2\.so[^ ]* => \([^ ]*\) .*/\1/p' | sed -n 1p)
+[[ -n $system_sdl ]] || { echo "the probe $probe loads no SDL 1.2" >&2; exit 1; }
+
 # ---- The table. Each row: name | preparation | home (below the case's directory) |
 # environment | expected status | what stderr must say (bad cases) | check (good cases).
 # In environments, @ stands for the case's directory.
@@ -144,7 +149,27 @@ cases=(
     "data is a file|data_is_a_file|home||1|data is not a directory|"
     "a sound's name taken by a directory|sound_is_a_directory|home||1|is a directory where|"
     "arguments|fresh|home|@ARGS@|2|takes no arguments|"
+    "the gamepad asked for|fresh|home||7||pad_asked_as 1 1 0"
+    "the player's gamepad settings win|fresh|home|KULIBRIX_GAMEPAD=0 SDL12COMPAT_USE_GAME_CONTROLLERS=0 SDL_GAMECONTROLLER_USE_BUTTON_LABELS=1|7||pad_asked_as 0 0 1"
+    "the player's empty gamepad settings win|fresh|home|KULIBRIX_GAMEPAD= SDL12COMPAT_USE_GAME_CONTROLLERS= SDL_GAMECONTROLLER_USE_BUTTON_LABELS=|7||pad_asked_as '' '' ''"
+    "the player's SDL 1.2 library decides|fresh|home|LD_PRELOAD=$system_sdl|7||pad_asked_as 1 1 0"
 )
+
+# pad_asked_as SWITCH CONTROLLERS LABELS: the gamepad settings the game got. On
+# sdl12-compat they are the given ones; on classic SDL 1.2 the launcher sets none, so
+# only what the player set (never in the table's classic cases) arrives.
+pad_asked_as() {
+    local name value expected=("$@") i=0
+    for name in KULIBRIX_GAMEPAD SDL12COMPAT_USE_GAME_CONTROLLERS SDL_GAMECONTROLLER_USE_BUTTON_LABELS; do
+        value=$(report "$name")
+        if on_compat || [[ $environment == *"$name="* ]]; then
+            [[ $value == "${expected[i]}" ]] || fail_case "$name '$value', not '${expected[i]}'"
+        else
+            [[ $value == "(unset)" ]] || fail_case "$name '$value' asked for on classic SDL $(report sdl)"
+        fi
+        i=$((i + 1))
+    done
+}
 
 kept_player_files() {
     local dir=$1/home/.local/share/kulibrix

@@ -14,7 +14,8 @@ int main() {
     std::ofstream out(report);
     char cwd[PATH_MAX];
     out << "cwd=" << (getcwd(cwd, sizeof cwd) != nullptr ? cwd : "?") << '\n';
-    for (const char* name : {"SDL12COMPAT_WINDOW_SCALING", "SDL12COMPAT_SCALE_METHOD", "LD_PRELOAD"}) {
+    for (const char* name : {"SDL12COMPAT_WINDOW_SCALING", "SDL12COMPAT_SCALE_METHOD", "LD_PRELOAD", "KULIBRIX_GAMEPAD",
+                             "SDL12COMPAT_USE_GAME_CONTROLLERS", "SDL_GAMECONTROLLER_USE_BUTTON_LABELS"}) {
         const char* value = std::getenv(name);
         out << name << '=' << (value != nullptr ? value : "(unset)") << '\n';
     }
