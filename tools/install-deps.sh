@@ -34,8 +34,9 @@ done
 [[ ${#missing[@]} -eq 0 ]] && exit 0
 
 echo "Installing: ${missing[*]}"
+# sudo drops the caller's environment, so debconf's frontend goes through it as an argument.
 sudo=()
-[[ $(id -u) -eq 0 ]] || sudo=(sudo)
+[[ $(id -u) -eq 0 ]] || sudo=(sudo DEBIAN_FRONTEND=noninteractive)
 export DEBIAN_FRONTEND=noninteractive
 "${sudo[@]}" apt-get update -qq
 "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
