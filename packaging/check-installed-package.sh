@@ -54,7 +54,9 @@ exec_line=$(sed -n 's/^Exec=//p' "$desktop" | sed 's/ *%[fFuUick]//g')
 [[ -n $exec_line ]] || fail "$desktop has no Exec line"
 
 echo "== starting '$exec_line' from the desktop entry"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+# -noreset: a server that resets when its last client leaves can drop classic SDL 1.2's
+# second connection of its start.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 for ((tries = 0; tries < TIMEOUT * 10; tries++)); do
     grep -qx '[0-9][0-9]*' "$work/display" 2>/dev/null && break

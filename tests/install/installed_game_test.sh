@@ -50,7 +50,7 @@ done
 work=$(mktemp -d "${TMPDIR:-/tmp}/kulibrix-installed.XXXXXX")
 shots=$work/screenshots
 mkdir -p "$shots" "$work/home"
-wid="" step="install" shot_count=0
+wid="" step="install" shot_count=0 classic_note=""
 
 clean_up_on_exit
 
@@ -315,6 +315,20 @@ title_is_enlarged
 step="leave from the title"
 leave_game
 
+# ---- Where the system's SDL 1.2 is the classic library: the player's choice of it
+
+classic=$(ldconfig -p | awk '$1 == "libSDL-1.2.so.0" { print $NF; exit }')
+if [[ -n $classic ]] && ! grep -q SDL12COMPAT_WINDOW_SCALING "$classic"; then
+    step="classic SDL 1.2 start"
+    start_game 1 LD_PRELOAD="$frame_counter:$classic"
+    grep -q "${classic##*/}" "/proc/$game_pid/maps" || fail "the game did not load $classic"
+    step="title on classic SDL 1.2"
+    title_is_enlarged
+    step="leave classic SDL 1.2"
+    leave_game
+    classic_note=", classic SDL 1.2 at 320x240"
+fi
+
 # ---- What stayed where
 
 step="files"
@@ -322,4 +336,4 @@ step="files"
 [[ -s $player/config ]] || fail "no settings file in the player's directory"
 [[ $(tree_state) == "$installed" ]] || fail "the install tree changed: $(diff <(echo "$installed") <(tree_state) | head -n 5)"
 
-echo "installed game passed: 960x720, 640x480 and 320x240 windows with the title enlarged, $rate frames a second, level 1 cleared in ${#moves} moves, progress 1 resumed, install tree unchanged"
+echo "installed game passed: 960x720, 640x480 and 320x240 windows with the title enlarged, $rate frames a second, level 1 cleared in ${#moves} moves, progress 1 resumed${classic_note:-}, install tree unchanged"
