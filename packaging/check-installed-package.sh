@@ -46,8 +46,8 @@ metainfo=$(grep -x '/usr/share/metainfo/[^/]*\.metainfo\.xml' <<<"$installed") |
 
 echo "== desktop-file-validate $desktop"
 desktop-file-validate "$desktop" || fail "desktop-file-validate rejected $desktop"
-echo "== appstreamcli validate --no-net $metainfo"
-appstreamcli validate --no-net "$metainfo" || fail "appstreamcli rejected $metainfo"
+echo "== appstreamcli validate --pedantic --no-net $metainfo"
+appstreamcli validate --pedantic --no-net "$metainfo" || fail "appstreamcli rejected $metainfo"
 
 # The Exec line without its field codes, as a desktop would run it.
 exec_line=$(sed -n 's/^Exec=//p' "$desktop" | sed 's/ *%[fFuUick]//g')

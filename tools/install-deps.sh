@@ -16,11 +16,11 @@ build=(build-essential cmake pkg-config libsdl1.2-dev libsdl-mixer1.2-dev libsdl
 runtime=(libsdl1.2-compat x11-utils)
 case "${1:-run}" in
   run)    wanted=("${build[@]}" "${runtime[@]}") ;;
-  test)   wanted=("${build[@]}" "${runtime[@]}" googletest libgtest-dev xvfb xdotool imagemagick) ;;
+  test)   wanted=("${build[@]}" "${runtime[@]}" googletest libgtest-dev xvfb xdotool imagemagick appstream) ;;
   art)    wanted=(python3 python3-pil python3-numpy fonts-dejavu-core fonts-dejavu-extra) ;;
   sounds) wanted=(python3 python3-numpy) ;;
   bench)  wanted=("${build[@]}" libbenchmark-dev valgrind) ;;
-  deb)    wanted=("${build[@]}" debhelper dpkg-dev lintian) ;;
+  deb)    wanted=("${build[@]}" debhelper dpkg-dev lintian appstream) ;;
   guide)  wanted=("${build[@]}" imagemagick python3) ;;
   debian13-check) wanted=(debootstrap) ;;
   *) echo "usage: $0 run|test|art|sounds|bench|deb|guide|debian13-check" >&2; exit 2 ;;
