@@ -26,7 +26,7 @@ package_version=$(sed -n '1s/^kulibrix (\([^)]*\)).*/\1/p' packaging/debian/chan
 # name) unjudged, and says so.
 address_tags=()
 if [[ -z $MAINTAINER ]]; then
-    address_tags=(--suppress-tags bogus-mail-host,bogus-mail-host-in-debian-changelog,root-in-contact)
+    address_tags=(--suppress-tags "bogus-mail-host,bogus-mail-host-in-debian-changelog,root-in-contact")
     name=${DEBFULLNAME:-$(getent passwd "$(id -un)" | cut -d: -f5 | cut -d, -f1)}
     MAINTAINER="${name:-$(id -un)} <${DEBEMAIL:-${EMAIL:-$(id -un)@$(hostname --fqdn 2>/dev/null || hostname)}}>"
 fi

@@ -265,8 +265,8 @@ readonly WAIT_LIMIT=30   # seconds a started game may take to be ready
 # with SIGINT and SIGQUIT at DISPOSITION (default or ignored), once the probe waits.
 start_waiting_launcher() {
     local dir=$1 disposition=$2; shift 2
-    local signals=(--default-signal=INT,QUIT)
-    [[ $disposition == default ]] || signals=(--ignore-signal=INT,QUIT)
+    local signals=("--default-signal=INT,QUIT")
+    [[ $disposition == default ]] || signals=("--ignore-signal=INT,QUIT")
     fresh "$dir"
     player_owns "$dir"
     rm -f "$report_file" "$runs_file"
