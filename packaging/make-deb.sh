@@ -73,10 +73,19 @@ metainfo=share/metainfo/$APPSTREAM_ID.metainfo.xml
 dpkg-deb -x "$deb" "$out/unpacked"
 [[ -f $out/unpacked/usr/$metainfo ]] || die "the package has no /usr/$metainfo"
 echo "== appstreamcli validate --pedantic --no-net /usr/$metainfo"
+# Without a homepage in packaging/identity there is none to name, and newer appstreamcli
+# versions warn that it is missing: that one warning is expected until a publisher sets it.
+tolerated=""
+if [[ -z $HOMEPAGE ]]; then
+    tolerated='^W: .*: url-homepage-missing$'
+    echo "make-deb: packaging/identity names no homepage; appstreamcli may warn url-homepage-missing"
+fi
 status=0
 appstreamcli validate --pedantic --no-net "$out/unpacked/usr/$metainfo" >"$out/appstream.log" 2>&1 || status=$?
 cat "$out/appstream.log"
-if ((status != 0)) || grep -q '^[EW]: ' "$out/appstream.log"; then
+problems=$(grep '^[EW]: ' "$out/appstream.log" | grep -v -e "${tolerated:-^$}" || true)
+# A failing status is explained only by the tolerated warning.
+if [[ -n $problems ]] || { ((status != 0)) && ! { [[ -n $tolerated ]] && grep -q -e "$tolerated" "$out/appstream.log"; }; }; then
     die "appstreamcli found errors or warnings in /usr/$metainfo"
 fi
 rm -rf "$out/unpacked"

@@ -30,9 +30,18 @@ metainfo=${metainfos[0]}
 id=$(sed -n 's:^ *<id>\(.*\)</id>$:\1:p' "$metainfo")
 [[ ${metainfo##*/} == "$id.metainfo.xml" ]] || fail "the metainfo ${metainfo##*/} is not named after its id '$id'"
 
+# Until packaging/identity names a homepage there is none to give, and newer
+# appstreamcli versions warn that it is missing: that one warning is expected then.
+HOMEPAGE=""
+# shellcheck source=packaging/identity
+. "$source_dir/packaging/identity"
+tolerated=""
+[[ -n $HOMEPAGE ]] || tolerated='^W: .*: url-homepage-missing$'
 status=0
 appstreamcli validate --pedantic --no-net "$metainfo" >"$work/appstream.log" 2>&1 || status=$?
-if ((status != 0)) || grep -q '^[EW]: ' "$work/appstream.log"; then
+problems=$(grep '^[EW]: ' "$work/appstream.log" | grep -v -e "${tolerated:-^$}" || true)
+# A failing status is explained only by the tolerated warning.
+if [[ -n $problems ]] || { ((status != 0)) && ! { [[ -n $tolerated ]] && grep -q -e "$tolerated" "$work/appstream.log"; }; }; then
     fail "appstreamcli found errors or warnings (status $status): $(cat "$work/appstream.log")"
 fi
 
