@@ -24,9 +24,10 @@ package_version=$(sed -n '1s/^kulibrix (\([^)]*\)).*/\1/p' packaging/debian/chan
 # Until a publisher names the maintainer, the package names whoever builds it, as
 # Debian's own tools do; lintian then leaves that address (often root at a bare host
 # name) unjudged, and says so.
-address_tags=()
+unjudged=""   # lintian's tags left out, comma-separated
+chosen_maintainer=$MAINTAINER
 if [[ -z $MAINTAINER ]]; then
-    address_tags=(--suppress-tags "bogus-mail-host,bogus-mail-host-in-debian-changelog,root-in-contact")
+    unjudged=bogus-mail-host,bogus-mail-host-in-debian-changelog,root-in-contact
     name=${DEBFULLNAME:-$(getent passwd "$(id -un)" | cut -d: -f5 | cut -d, -f1)}
     MAINTAINER="${name:-$(id -un)} <${DEBEMAIL:-${EMAIL:-$(id -un)@$(hostname --fqdn 2>/dev/null || hostname)}}>"
 fi
@@ -64,10 +65,15 @@ deb=$out/kulibrix_${version}_$arch.deb
 [[ -f $dsc && -f $deb ]] || die "dpkg-buildpackage left no $dsc and $deb"
 
 echo "== lintian $dsc $deb"
-if ((${#address_tags[@]})); then
+if [[ -z $chosen_maintainer ]]; then
     echo "make-deb: packaging/identity names no maintainer; the package names its builder, $MAINTAINER, whose address lintian does not judge"
 fi
-lintian --fail-on error,warning "${address_tags[@]}" "$dsc" "$deb"
+if [[ -z $HOMEPAGE && -e /usr/share/lintian/tags/a/appstream-metadata-validation-failed.tag ]]; then
+    # Newer lintian runs appstreamcli itself and reports its warning of a missing
+    # homepage; the metainfo is validated below, with that one warning expected.
+    unjudged=${unjudged:+$unjudged,}appstream-metadata-validation-failed
+fi
+lintian --fail-on error,warning ${unjudged:+--suppress-tags "$unjudged"} "$dsc" "$deb"
 
 metainfo=share/metainfo/$APPSTREAM_ID.metainfo.xml
 dpkg-deb -x "$deb" "$out/unpacked"
