@@ -23,18 +23,12 @@ PREFIX ?= /usr/local
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install build/release --prefix "$(PREFIX)"
 
-# The Debian package, from a copy of the sources with packaging/debian as debian/:
-# build/deb/kulibrix_<version>_<arch>.deb, then lintian on it.
+# The Debian source and binary packages, from a copy of the sources with packaging/debian
+# as debian/ and the names in packaging/identity: build/deb/kulibrix_<version>.dsc and
+# kulibrix_<version>_<arch>.deb, then lintian on both and appstreamcli on the metainfo.
 deb:
 	tools/install-deps.sh deb
-	@game=$$(sed -n 's/^project(Kulibrix VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt); \
-	package=$$(dpkg-parsechangelog -l packaging/debian/changelog -S Version); \
-	[ "$$game" = "$$package" ] || { echo "packaging/debian/changelog is at $$package, the game at $$game" >&2; exit 1; }
-	rm -rf build/deb && mkdir -p build/deb/source
-	tar -c --exclude=./build --exclude=./.git --exclude=./.ci . | tar -x -C build/deb/source
-	cp -r packaging/debian build/deb/source/debian
-	cd build/deb/source && dpkg-buildpackage -b -us -uc
-	lintian --fail-on error build/deb/kulibrix_*.deb
+	packaging/make-deb.sh
 
 test:
 	tools/install-deps.sh test

@@ -46,15 +46,21 @@ metainfo=$(grep -x '/usr/share/metainfo/[^/]*\.metainfo\.xml' <<<"$installed") |
 
 echo "== desktop-file-validate $desktop"
 desktop-file-validate "$desktop" || fail "desktop-file-validate rejected $desktop"
-echo "== appstreamcli validate --no-net $metainfo"
-appstreamcli validate --no-net "$metainfo" || fail "appstreamcli rejected $metainfo"
+echo "== appstreamcli validate --pedantic --no-net $metainfo"
+# Errors fail here; make deb judges the warnings (a missing homepage is expected until
+# packaging/identity names one).
+appstreamcli validate --pedantic --no-net "$metainfo" >"$work/appstream.log" 2>&1 || true
+cat "$work/appstream.log"
+if grep -q '^E: ' "$work/appstream.log"; then fail "appstreamcli rejected $metainfo"; fi
 
 # The Exec line without its field codes, as a desktop would run it.
 exec_line=$(sed -n 's/^Exec=//p' "$desktop" | sed 's/ *%[fFuUick]//g')
 [[ -n $exec_line ]] || fail "$desktop has no Exec line"
 
 echo "== starting '$exec_line' from the desktop entry"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+# -noreset: a server that resets when its last client leaves can drop classic SDL 1.2's
+# second connection of its start.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 for ((tries = 0; tries < TIMEOUT * 10; tries++)); do
     grep -qx '[0-9][0-9]*' "$work/display" 2>/dev/null && break

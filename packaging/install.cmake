@@ -17,13 +17,33 @@ set(DATA_DIR "${KULIBRIX_DATA_DIR}")
 set(COMPAT_LIBRARY "${KULIBRIX_COMPAT_LIBRARY}")
 configure_file(${CMAKE_CURRENT_LIST_DIR}/kulibrix.in ${CMAKE_BINARY_DIR}/launcher/kulibrix @ONLY)
 
+# The publisher's names (packaging/identity): the metainfo carries the AppStream id, is
+# named after it, and names the homepage only when there is one.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/identity)
+file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/identity identity_lines REGEX "^[A-Z_]+=")
+foreach(line ${identity_lines})
+  string(REGEX MATCH "^([A-Z_]+)=(.*)$" _ "${line}")
+  set(IDENTITY_${CMAKE_MATCH_1} "${CMAKE_MATCH_2}")
+endforeach()
+set(APPSTREAM_ID "${IDENTITY_APPSTREAM_ID}")
+if(NOT APPSTREAM_ID MATCHES "^[a-z][a-z0-9]*(\\.[A-Za-z0-9_]+)+$")
+  message(FATAL_ERROR "packaging/identity: APPSTREAM_ID '${APPSTREAM_ID}' is not a reverse domain name")
+endif()
+string(REGEX REPLACE "\\.[^.]*$" "" DEVELOPER_ID "${APPSTREAM_ID}")
+set(HOMEPAGE_ELEMENT "")
+if(IDENTITY_HOMEPAGE)
+  set(HOMEPAGE_ELEMENT "  <url type=\"homepage\">${IDENTITY_HOMEPAGE}</url>\n")
+endif()
+configure_file(${CMAKE_CURRENT_LIST_DIR}/metainfo.xml.in
+  ${CMAKE_BINARY_DIR}/packaging/${APPSTREAM_ID}.metainfo.xml @ONLY)
+
 install(TARGETS kulibrix RUNTIME DESTINATION ${KULIBRIX_PROGRAM_DIR})
 install(PROGRAMS ${CMAKE_BINARY_DIR}/launcher/kulibrix DESTINATION ${KULIBRIX_GAMES_DIR})
 install(FILES
   data/ball.wav data/complete.wav data/menusel.wav data/timesup.wav data/game.mod
   DESTINATION ${KULIBRIX_DATA_DIR})
 install(FILES packaging/kulibrix.desktop DESTINATION share/applications)
-install(FILES packaging/org.example.Kulibrix.metainfo.xml DESTINATION share/metainfo)
+install(FILES ${CMAKE_BINARY_DIR}/packaging/${APPSTREAM_ID}.metainfo.xml DESTINATION share/metainfo)
 install(FILES packaging/kulibrix.6 DESTINATION share/man/man6)
 foreach(size 16 32 48 64 128 256)
   install(FILES packaging/icons/${size}x${size}/kulibrix.png

@@ -17,11 +17,11 @@ runtime=(libsdl1.2-compat x11-utils)
 case "${1:-run}" in
   run)    wanted=("${build[@]}" "${runtime[@]}") ;;
   # SDL 2's headers for the tests that play with its virtual game controller.
-  test)   wanted=("${build[@]}" "${runtime[@]}" googletest libgtest-dev xvfb xdotool imagemagick libsdl2-dev) ;;
+  test)   wanted=("${build[@]}" "${runtime[@]}" googletest libgtest-dev xvfb xdotool imagemagick libsdl2-dev appstream) ;;
   art)    wanted=(python3 python3-pil python3-numpy fonts-dejavu-core fonts-dejavu-extra) ;;
   sounds) wanted=(python3 python3-numpy) ;;
   bench)  wanted=("${build[@]}" libbenchmark-dev valgrind) ;;
-  deb)    wanted=("${build[@]}" debhelper dpkg-dev lintian) ;;
+  deb)    wanted=("${build[@]}" debhelper dpkg-dev lintian appstream) ;;
   guide)  wanted=("${build[@]}" imagemagick python3) ;;
   debian13-check) wanted=(debootstrap) ;;
   *) echo "usage: $0 run|test|art|sounds|bench|deb|guide|debian13-check" >&2; exit 2 ;;
@@ -35,8 +35,9 @@ done
 [[ ${#missing[@]} -eq 0 ]] && exit 0
 
 echo "Installing: ${missing[*]}"
+# sudo drops the caller's environment, so debconf's frontend goes through it as an argument.
 sudo=()
-[[ $(id -u) -eq 0 ]] || sudo=(sudo)
+[[ $(id -u) -eq 0 ]] || sudo=(sudo DEBIAN_FRONTEND=noninteractive)
 export DEBIAN_FRONTEND=noninteractive
 "${sudo[@]}" apt-get update -qq
 "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -53,6 +53,9 @@ fail() {
 }
 
 # start_x_server WIDTHxHEIGHT: a virtual X server on a free display, exported as DISPLAY.
+# -noreset: an X server resets when its last client leaves and drops connections that
+# arrive meanwhile; classic SDL 1.2 connects, disconnects and connects again while it
+# starts, so on a server with no other client its second connection may be dropped.
 start_x_server() {
     Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
     xvfb_pid=$!

@@ -2,20 +2,23 @@
 # Installs the game into a temporary prefix and plays it as a player would: the
 # installed launcher, a fresh HOME, a virtual X server, sdl12-compat. Checks the
 # window's scale, that the title is the game's own title frame enlarged with nearest
-# pixels, that clearing level 1 with its committed solution leaves progress 1 in the
-# player's directory, that a second start resumes level 2 through "Enter Password",
-# and that the install tree is byte for byte what was installed.
-#   installed_game_test.sh BUILD_DIR SOURCE_DIR CAPTURE_BINARY
+# pixels, that the frames come at about the display's refresh rate, that clearing
+# level 1 with its committed solution leaves progress 1 in the player's directory, that
+# a second start resumes level 2 through "Enter Password", that a third fits the work
+# area the desktop publishes, and that the install tree is byte for byte what was
+# installed.
+#   installed_game_test.sh BUILD_DIR SOURCE_DIR CAPTURE_BINARY FRAME_COUNTER
 # Needs Xvfb, xdotool, ImageMagick and sdl12-compat (tools/install-deps.sh test).
 set -euo pipefail
 
-if (($# != 3)); then
-    echo "usage: $0 BUILD_DIR SOURCE_DIR CAPTURE_BINARY" >&2
+if (($# != 4)); then
+    echo "usage: $0 BUILD_DIR SOURCE_DIR CAPTURE_BINARY FRAME_COUNTER" >&2
     exit 2
 fi
 build_dir=$(realpath "$1")
 source_dir=$(realpath "$2")
 capture=$(realpath "$3")
+frame_counter=$(realpath "$4")
 here=$(dirname "$(realpath "${BASH_SOURCE[0]}")")
 # shellcheck source=tests/e2e/expected_frames.sh
 source "$here/../e2e/expected_frames.sh"
@@ -27,6 +30,9 @@ readonly UNSEEN_PRESS_AFTER=3   # seconds after which an unchanged board means a
 readonly STEADY_FOR=0.35        # seconds without change that mean a move and its vanishing are over
 readonly TOLERANCE=4            # differing pixels (at 1x) still taken for a match
 readonly SCREEN=1000x800        # the largest whole scale that fits is 3
+readonly WORK_AREA=0,0,600,500  # x,y,width,height published for the third start: only 1x fits
+readonly REFRESH=60             # Xvfb's frames a second
+readonly MEASURE_FOR=3          # seconds the idle title's frame rate is measured over
 # The sanitized game. Where the launcher preloads sdl12-compat the sanitizers' runtime
 # no longer comes first. Leaks are left to the X session test: what SDL 2 loads under
 # sdl12-compat here (D-Bus, Mesa, modules already unloaded and so unnamed) keeps memory
@@ -34,7 +40,7 @@ readonly SCREEN=1000x800        # the largest whole scale that fits is 3
 export ASAN_OPTIONS="verify_asan_link_order=0:detect_leaks=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 export SDL_AUDIODRIVER=dummy
 
-for tool in Xvfb xdotool xwininfo import compare convert; do
+for tool in Xvfb xdotool xwininfo xprop import compare convert; do
     if ! command -v "$tool" >/dev/null; then
         echo "FAILED: $tool is missing (tools/install-deps.sh test installs it)" >&2
         exit 1
@@ -44,7 +50,7 @@ done
 work=$(mktemp -d "${TMPDIR:-/tmp}/kulibrix-installed.XXXXXX")
 shots=$work/screenshots
 mkdir -p "$shots" "$work/home"
-wid="" step="install" shot_count=0
+wid="" step="install" shot_count=0 classic_note=""
 
 clean_up_on_exit
 
@@ -128,11 +134,13 @@ steady_board_unlike() {
     echo "$current"
 }
 
-# start_game SCALE [VARIABLE=VALUE...]: the installed launcher, as from the desktop.
+# start_game SCALE [VARIABLE=VALUE...]: the installed launcher, as from the desktop,
+# with the frame counter preloaded (the launcher adds sdl12-compat after it).
 start_game() {
     scale=$1; shift
-    env -u XDG_DATA_HOME HOME="$work/home" "$@" "$prefix/games/kulibrix" \
-        >"$work/game.out" 2>"$work/game.err" &
+    rm -f "$work/frames"
+    env -u XDG_DATA_HOME HOME="$work/home" LD_PRELOAD="$frame_counter" FRAME_COUNT_FILE="$work/frames" "$@" \
+        "$prefix/games/kulibrix" >"$work/game.out" 2>"$work/game.err" &
     game_pid=$!
     local windows
     windows=$(timeout "$STEP_TIMEOUT" xdotool search --sync --name '^Kulibrix V0\.2$') ||
@@ -191,12 +199,34 @@ leave_game() {
 
 key_of() { case $1 in U) echo Up ;; D) echo Down ;; L) echo Left ;; R) echo Right ;; esac; }
 
+# frame_rate: the game's frames a second over the last MEASURE_FOR seconds, from the
+# counter's lines "FRAMES MILLISECONDS".
+frame_rate() {
+    local deadline=$((SECONDS + STEP_TIMEOUT))
+    until [[ -s $work/frames ]]; do
+        ((SECONDS < deadline)) || fail "the frame counter wrote nothing: is the game flipping frames?"
+        sleep 0.1
+    done
+    local first
+    first=$(tail -n 1 "$work/frames")
+    sleep "$MEASURE_FOR"
+    awk -v first="$first" 'END { split(first, f, " "); printf "%d\n", ($1 - f[1]) * 1000 / ($2 - f[2]) }' "$work/frames"
+}
+
 # ---- First start: the launcher's own scale, level 1 cleared
 
 step="first start"
 start_game 3
 step="title at 3x"
 title_is_enlarged
+
+# Paced by the display, the idle title costs a frame per refresh; drawing as fast as it
+# can, the same title gets well over twice as many.
+step="frame rate"
+rate=$(frame_rate)
+((rate <= REFRESH * 115 / 100 && rate >= REFRESH / 3)) ||
+    fail "the idle title drew $rate frames a second, not about the display's $REFRESH"
+echo "idle title: $rate frames a second"
 
 step="menu"
 xdotool key space
@@ -273,6 +303,32 @@ same "$board" "$work/level_2.masked.png" || fail "Enter Password did not resume 
 step="leave after resuming"
 leave_game
 
+# ---- Third start: the desktop publishes a work area smaller than the screen
+
+step="work area"
+xprop -root -f _NET_CURRENT_DESKTOP 32c -set _NET_CURRENT_DESKTOP 0
+xprop -root -f _NET_WORKAREA 32c -set _NET_WORKAREA "${WORK_AREA//,/, }"
+step="third start"
+start_game 1
+step="title at 1x"
+title_is_enlarged
+step="leave from the title"
+leave_game
+
+# ---- Where the system's SDL 1.2 is the classic library: the player's choice of it
+
+classic=$(ldconfig -p | awk '$1 == "libSDL-1.2.so.0" { print $NF; exit }')
+if [[ -n $classic ]] && ! grep -q SDL12COMPAT_WINDOW_SCALING "$classic"; then
+    step="classic SDL 1.2 start"
+    start_game 1 LD_PRELOAD="$frame_counter:$classic"
+    grep -q "${classic##*/}" "/proc/$game_pid/maps" || fail "the game did not load $classic"
+    step="title on classic SDL 1.2"
+    title_is_enlarged
+    step="leave classic SDL 1.2"
+    leave_game
+    classic_note=", classic SDL 1.2 at 320x240"
+fi
+
 # ---- What stayed where
 
 step="files"
@@ -280,4 +336,4 @@ step="files"
 [[ -s $player/config ]] || fail "no settings file in the player's directory"
 [[ $(tree_state) == "$installed" ]] || fail "the install tree changed: $(diff <(echo "$installed") <(tree_state) | head -n 5)"
 
-echo "installed game passed: 960x720 and 640x480 windows with the title enlarged, level 1 cleared in ${#moves} moves, progress 1 resumed, install tree unchanged"
+echo "installed game passed: 960x720, 640x480 and 320x240 windows with the title enlarged, $rate frames a second, level 1 cleared in ${#moves} moves, progress 1 resumed${classic_note:-}, install tree unchanged"

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The launcher against a table of players' homes: where the game is started, the links
-# to the sounds, the exit status passed on, the window scaling it asks sdl12-compat
-# for, and the bad cases, which must say what is wrong in one line, start nothing and
-# leave every file of the player as it was. The game is replaced by a probe linked
-# against the same SDL 1.2 that reports what the launcher prepared.
+# to the sounds, the exit status passed on, the window scaling and the refresh pacing
+# it asks sdl12-compat for, the silent restart without a sound device, and the bad
+# cases, which must say what is wrong in one line, start nothing and leave every file of
+# the player as it was. The game is replaced by a probe linked against the same SDL 1.2
+# that reports what the launcher prepared; signals and a start without a sound device
+# are tried on the probe and on the real game.
 #   launcher_cases_test.sh BUILD_DIR PROBE_BINARY
 set -euo pipefail
 
@@ -23,7 +25,9 @@ cmake --install "$build_dir" --prefix "$prefix" >"$work/install.log" ||
     { cat "$work/install.log" >&2; exit 1; }
 launcher=$prefix/games/kulibrix
 sounds=$prefix/share/games/kulibrix/data
-cp "$probe" "$prefix/lib/games/kulibrix/kulibrix"
+program=$prefix/lib/games/kulibrix/kulibrix
+cp "$program" "$work/real-game"
+cp "$probe" "$program"
 
 # Permissions mean nothing to root: the cases run as an ordinary user then.
 as_player=()
@@ -32,14 +36,25 @@ if (($(id -u) == 0)); then
 fi
 player_owns() { if ((${#as_player[@]})); then chown -R 65534:65534 "$@"; fi; }
 
-# A stand-in for xdpyinfo, for the cases that give the display a size.
+# Stand-ins for xdpyinfo and xprop, as they answer for an X screen of
+# FAKE_DISPLAY_SIZE (none: no display to open) whose desktop publishes the work areas
+# FAKE_WORKAREA (x,y,width,height for each desktop) and the current desktop FAKE_DESKTOP.
 mkdir -p "$work/fake-bin"
 cat >"$work/fake-bin/xdpyinfo" <<'EOF'
 #!/bin/sh
+[ -n "${FAKE_DISPLAY_SIZE:-}" ] || { echo "xdpyinfo:  unable to open display \"$DISPLAY\"." >&2; exit 1; }
 echo "name of display:    $DISPLAY"
 echo "  dimensions:    $FAKE_DISPLAY_SIZE pixels (100x100 millimeters)"
 EOF
-chmod 755 "$work/fake-bin/xdpyinfo"
+cat >"$work/fake-bin/xprop" <<'EOF'
+#!/bin/sh
+[ -n "${FAKE_DISPLAY_SIZE:-}" ] || { echo "xprop:  unable to open display '$DISPLAY'" >&2; exit 1; }
+if [ -n "${FAKE_DESKTOP:-}" ]; then echo "_NET_CURRENT_DESKTOP(CARDINAL) = $FAKE_DESKTOP"
+else echo "_NET_CURRENT_DESKTOP:  not found."; fi
+if [ -n "${FAKE_WORKAREA:-}" ]; then echo "_NET_WORKAREA(CARDINAL) = $(echo "$FAKE_WORKAREA" | sed 's/,/, /g')"
+else echo "_NET_WORKAREA:  not found."; fi
+EOF
+chmod 755 "$work/fake-bin/xdpyinfo" "$work/fake-bin/xprop"
 
 # Which SDL 1.2 the probe ran on: sdl12-compat calls itself 1.2.50 or later.
 on_compat() { [[ $(report sdl) =~ ^1\.2\.([0-9]+)$ ]] && ((BASH_REMATCH[1] >= 50)); }
@@ -55,14 +70,16 @@ snapshot() {
 
 mkdir -m 1777 "$work/reports"
 report_file=$work/reports/report
+runs_file=$work/reports/runs
 report() { sed -n "s/^$1=//p" "$report_file" 2>/dev/null; }
+runs() { if [[ -e $runs_file ]]; then wc -l <"$runs_file"; else echo 0; fi; }
 
 # run_launcher HOME_DIR ENV...: the launcher with only the given environment.
 run_launcher() {
     local home=$1; shift
-    rm -f "$report_file"
+    rm -f "$report_file" "$runs_file"
     status=0
-    env -i PATH="$work/fake-bin:/usr/bin:/bin" PROBE_REPORT="$report_file" PROBE_STATUS=7 \
+    env -i PATH="$work/fake-bin:/usr/bin:/bin" PROBE_REPORT="$report_file" PROBE_RUNS="$runs_file" PROBE_STATUS=7 \
         ${home:+HOME="$home"} "$@" "${as_player[@]}" "$launcher" >"$work/out" 2>"$work/err" || status=$?
 }
 
@@ -102,10 +119,12 @@ started_in() {
     done
 }
 
-# scaled_as SCALE METHOD PRELOAD: what the launcher asked for, by the SDL 1.2 in use;
-# PRELOAD is the LD_PRELOAD the player set, or -.
+# scaled_as SCALE METHOD PRELOAD [PACING]: what the launcher asked for, by the SDL 1.2
+# in use; PRELOAD is the LD_PRELOAD the player set, or -; PACING the expected
+# SDL12COMPAT_SYNC_TO_VBLANK, 1 unless given. "(unset)" stands for a variable not set.
 scaled_as() {
-    local scale=$1 method=$2 preload=$3
+    local scale=$1 method=$2 preload=$3 pacing=${4:-1}
+    ((status == 7)) || fail_case "status $status, not the program's 7; stderr: $(cat "$work/err")"
     if [[ -n $compat_installed ]]; then
         on_compat || fail_case "sdl12-compat is installed but the game ran on SDL $(report sdl)"
     fi
@@ -114,9 +133,11 @@ scaled_as() {
             fail_case "window scaling '$(report SDL12COMPAT_WINDOW_SCALING)', not $scale"
         [[ $(report SDL12COMPAT_SCALE_METHOD) == "$method" ]] ||
             fail_case "scale method '$(report SDL12COMPAT_SCALE_METHOD)', not $method"
+        [[ $(report SDL12COMPAT_SYNC_TO_VBLANK) == "$pacing" ]] ||
+            fail_case "refresh pacing '$(report SDL12COMPAT_SYNC_TO_VBLANK)', not $pacing"
     else
-        [[ $(report SDL12COMPAT_WINDOW_SCALING)$(report SDL12COMPAT_SCALE_METHOD) == "(unset)(unset)" ]] ||
-            fail_case "scaling asked for on classic SDL $(report sdl)"
+        [[ $(report SDL12COMPAT_WINDOW_SCALING)$(report SDL12COMPAT_SCALE_METHOD)$(report SDL12COMPAT_SYNC_TO_VBLANK) == \
+           "(unset)(unset)(unset)" ]] || fail_case "scaling or pacing asked for on classic SDL $(report sdl)"
     fi
     if [[ $preload != - ]]; then
         [[ $(report LD_PRELOAD) == "$preload" || $(report LD_PRELOAD) == "$preload":* ]] ||
@@ -133,15 +154,28 @@ system_sdl=$(ldd "$probe" | sed -n 's/^[[:space:]]*libSDL-1\.2\.so[^ ]* => \([^ 
 # environment | expected status | what stderr must say (bad cases) | check (good cases).
 # In environments, @ stands for the case's directory.
 cases=(
-    "fresh home|fresh|home||7||started_in @/home/.local/share/kulibrix; scaled_as 3 nearest -"
+    "fresh home, no display|fresh|home||7||started_in @/home/.local/share/kulibrix; scaled_as '(unset)' nearest -"
     "XDG_DATA_HOME|fresh|home|XDG_DATA_HOME=@/xdg|7||started_in @/xdg/kulibrix"
     "relative XDG_DATA_HOME is ignored|fresh|home|XDG_DATA_HOME=xdg|7||started_in @/home/.local/share/kulibrix"
     "progress, settings and an old install's links|playing_before|home||7||started_in @/home/.local/share/kulibrix; kept_player_files @"
-    "display of 1920x1080|fresh|home|DISPLAY=:99 FAKE_DISPLAY_SIZE=1920x1080|7||scaled_as 4 nearest -"
-    "display of 3840x2160|fresh|home|DISPLAY=:99 FAKE_DISPLAY_SIZE=3840x2160|7||scaled_as 9 nearest -"
+    "screen of 3840x2160|fresh|home|DISPLAY=:99 FAKE_DISPLAY_SIZE=3840x2160|7||scaled_as 8 nearest -"
+    "work area of 3840x2160|fresh|home|DISPLAY=:99 FAKE_DISPLAY_SIZE=3840x2160 FAKE_WORKAREA=0,0,3840,2160|7||scaled_as 8 nearest -"
+    "screen of 1920x1080|fresh|home|DISPLAY=:99 FAKE_DISPLAY_SIZE=1920x1080|7||scaled_as 4 nearest -"
+    "work area of 1920x1053|fresh|home|DISPLAY=:99 FAKE_DISPLAY_SIZE=1920x1080 FAKE_WORKAREA=0,27,1920,1053 FAKE_DESKTOP=0|7||scaled_as 4 nearest -"
+    "screen of 1366x768|fresh|home|DISPLAY=:99 FAKE_DISPLAY_SIZE=1366x768|7||scaled_as 3 nearest -"
+    "1366x768 with a 27 px panel|fresh|home|DISPLAY=:99 FAKE_DISPLAY_SIZE=1366x768 FAKE_WORKAREA=0,0,1366,741 FAKE_DESKTOP=0|7||scaled_as 2 nearest -"
+    "screen of 1280x720|fresh|home|DISPLAY=:99 FAKE_DISPLAY_SIZE=1280x720|7||scaled_as 2 nearest -"
+    "work area of the current desktop|fresh|home|DISPLAY=:99 FAKE_DISPLAY_SIZE=1920x1080 FAKE_WORKAREA=0,0,1920,1080,0,27,1366,741 FAKE_DESKTOP=1|7||scaled_as 2 nearest -"
     "display smaller than the game|fresh|home|DISPLAY=:99 FAKE_DISPLAY_SIZE=300x200|7||scaled_as 1 nearest -"
+    "display whose size cannot be read|fresh|home|DISPLAY=:99|7||scaled_as 3 nearest -"
+    "Wayland display only|fresh|home|WAYLAND_DISPLAY=wayland-0|7||scaled_as 3 nearest -"
     "the player's scaling wins|fresh|home|DISPLAY=:99 FAKE_DISPLAY_SIZE=1920x1080 SDL12COMPAT_WINDOW_SCALING=2 SDL12COMPAT_SCALE_METHOD=linear|7||scaled_as 2 linear -"
-    "the player's LD_PRELOAD is kept|fresh|home|LD_PRELOAD=libpthread.so.0|7||scaled_as 3 nearest libpthread.so.0"
+    "the player's pacing wins|fresh|home|DISPLAY=:99 FAKE_DISPLAY_SIZE=1920x1080 SDL12COMPAT_SYNC_TO_VBLANK=0|7||scaled_as 4 nearest - 0"
+    "the player's LD_PRELOAD is kept|fresh|home|DISPLAY=:99 LD_PRELOAD=libpthread.so.0|7||scaled_as 3 nearest libpthread.so.0"
+    "no sound device: a silent start|fresh|home|PROBE_NO_SOUND=1|7||silent_restart"
+    "no sound device twice|fresh|home|PROBE_NO_SOUND=always|1||no_sound_passed_on 2"
+    "no sound device, the player's driver|fresh|home|PROBE_NO_SOUND=1 SDL_AUDIODRIVER=alsa|1||no_sound_passed_on 1"
+    "the game's own status 1|fresh|home|PROBE_STATUS=1|1||ran_once_with_status 1"
     "no HOME|fresh|||1|HOME is not set|"
     "HOME below a file|home_below_a_file|file/home||1|cannot make the directory|"
     "read-only home|read_only_home|home||1|cannot make the directory|"
@@ -171,6 +205,38 @@ pad_asked_as() {
     done
 }
 
+# ---- Checks of the start without a sound device
+
+readonly NO_SOUND_NOTE="kulibrix: no sound device (No available audio device); playing without sound"
+
+silent_restart() {
+    ((status == 7)) || fail_case "status $status, not the silent start's 7; stderr: $(cat "$work/err")"
+    (($(runs) == 2)) || fail_case "the game was started $(runs) times, not twice"
+    [[ $(report SDL_AUDIODRIVER) == dummy ]] || fail_case "the second start had SDL_AUDIODRIVER '$(report SDL_AUDIODRIVER)'"
+    [[ $(cat "$work/err") == "$NO_SOUND_NOTE" ]] || fail_case "stderr is not the one note: $(cat "$work/err")"
+    [[ $(cat "$work/out") == "probe: played" ]] || fail_case "stdout is not the silent game's own: $(cat "$work/out")"
+}
+
+# no_sound_passed_on RUNS: the audio failure reaches the player as the game gave it.
+no_sound_passed_on() {
+    ((status == 1)) || fail_case "status $status, not the game's 1"
+    (($(runs) == $1)) || fail_case "the game was started $(runs) times, not $1"
+    [[ $(cat "$work/out") == "Unable to initialize audio: No available audio device" ]] ||
+        fail_case "stdout is not the game's audio failure: $(cat "$work/out")"
+    if (($1 == 2)); then
+        [[ $(cat "$work/err") == "$NO_SOUND_NOTE" ]] || fail_case "stderr is not the one note: $(cat "$work/err")"
+    else
+        [[ ! -s $work/err ]] || fail_case "the launcher added to stderr: $(cat "$work/err")"
+    fi
+}
+
+ran_once_with_status() {
+    ((status == $1)) || fail_case "status $status, not the game's $1"
+    (($(runs) == 1)) || fail_case "the game was started $(runs) times, not once"
+    [[ $(cat "$work/out") == "probe: played" && ! -s $work/err ]] ||
+        fail_case "the game's output was changed: stdout '$(cat "$work/out")', stderr '$(cat "$work/err")'"
+}
+
 kept_player_files() {
     local dir=$1/home/.local/share/kulibrix
     [[ $(od -An -tu1 "$dir/data/password.ini" | tr -d ' ') == 5 ]] || fail_case "password.ini was changed"
@@ -182,7 +248,7 @@ kept_player_files() {
 # must then always use it.
 compat_installed=""
 rm -f "$report_file"
-env -i PROBE_REPORT="$report_file" "$probe" || true
+env -i PROBE_REPORT="$report_file" "$probe" >/dev/null || true
 if on_compat || compgen -G '/usr/lib/*/sdl12-compat/libSDL-1.2.so.0' >/dev/null; then
     compat_installed=yes
 fi
@@ -215,5 +281,100 @@ for row in "${cases[@]}"; do
     fi
 done
 
-((failures == 0)) || { echo "$failures failure(s) in ${#cases[@]} cases" >&2; exit 1; }
-echo "launcher: ${#cases[@]} cases passed"
+# ---- Signals sent to the launcher reach the game, which gets SIGINT and SIGQUIT as
+# the launcher had them (a shell's background child would otherwise ignore both).
+
+readonly WAIT_LIMIT=30   # seconds a started game may take to be ready
+
+# start_waiting_launcher DIR DISPOSITION ENV...: the launcher in the background, started
+# with SIGINT and SIGQUIT at DISPOSITION (default or ignored), once the probe waits.
+start_waiting_launcher() {
+    local dir=$1 disposition=$2; shift 2
+    local signals=("--default-signal=INT,QUIT")
+    [[ $disposition == default ]] || signals=("--ignore-signal=INT,QUIT")
+    fresh "$dir"
+    player_owns "$dir"
+    rm -f "$report_file" "$runs_file"
+    env -i "${signals[@]}" PATH="$work/fake-bin:/usr/bin:/bin" PROBE_REPORT="$report_file" \
+        PROBE_RUNS="$runs_file" PROBE_STATUS=7 PROBE_WAIT=1 HOME="$dir/home" "$@" \
+        "${as_player[@]}" "$launcher" >"$work/out" 2>"$work/err" &
+    launcher_pid=$!
+    local deadline=$((SECONDS + WAIT_LIMIT))
+    until [[ $(report waiting) == yes ]]; do
+        ((SECONDS < deadline)) || { fail_case "the game did not start: $(cat "$work/err")"; return 1; }
+        sleep 0.05
+    done
+}
+
+signal_cases=0
+for signal in TERM INT HUP; do
+    case_name="SIG$signal to the launcher"
+    signal_cases=$((signal_cases + 1))
+    start_waiting_launcher "$work/signal-$signal" default || continue
+    [[ $(report SIGINT)/$(report SIGQUIT) == default/default ]] ||
+        fail_case "the game got SIGINT $(report SIGINT) and SIGQUIT $(report SIGQUIT), not as the launcher had them"
+    kill -s "$signal" "$launcher_pid"
+    status=0
+    wait "$launcher_pid" || status=$?
+    ((status == 7)) || fail_case "status $status, not the game's 7"
+    [[ $(report signal) == "$(kill -l "$signal")" ]] || fail_case "the game got signal '$(report signal)'"
+done
+
+case_name="SIGINT ignored by the one who started the launcher"
+signal_cases=$((signal_cases + 1))
+if start_waiting_launcher "$work/signal-ignored" ignored; then
+    [[ $(report SIGINT)/$(report SIGQUIT) == ignored/ignored ]] ||
+        fail_case "the game got SIGINT $(report SIGINT) and SIGQUIT $(report SIGQUIT), not ignored"
+    kill -s TERM "$launcher_pid"
+    status=0
+    wait "$launcher_pid" || status=$?
+    ((status == 7)) || fail_case "status $status after SIGTERM, not the game's 7"
+fi
+
+# ---- The real game on a machine without a sound device, started as from the menu
+# entry: no audio driver chosen, so the launcher starts it again silent.
+
+case_name="the real game without a sound device"
+cp "$work/real-game" "$program"
+# Every audio back-end SDL tries finds nothing: no sound server's socket, no ALSA card
+# (an empty configuration), no OSS device.
+no_sound=$work/no-sound
+mkdir -p "$no_sound"
+: >"$no_sound/asound.conf"
+chmod -R a+rX "$no_sound"
+dir=$work/real-game-case
+fresh "$dir"
+player_owns "$dir"
+player=$dir/home/.local/share/kulibrix
+# The sanitized game: the launcher may preload sdl12-compat ahead of the sanitizers' runtime.
+env -i --default-signal=INT,QUIT PATH=/usr/bin:/bin HOME="$dir/home" SDL_VIDEODRIVER=dummy \
+    XDG_RUNTIME_DIR="$no_sound" PULSE_SERVER="unix:$no_sound/pulse" PIPEWIRE_REMOTE="$no_sound/pipewire" \
+    ALSA_CONFIG_PATH="$no_sound/asound.conf" AUDIODEV="$no_sound/dsp" JACK_NO_START_SERVER=1 \
+    ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0 \
+    "${as_player[@]}" "$launcher" >"$work/out" 2>"$work/err" &
+launcher_pid=$!
+deadline=$((SECONDS + WAIT_LIMIT))
+until [[ -s $player/data/password.ini ]] && grep -q '^kulibrix: no sound device' "$work/err"; do
+    if ! kill -0 "$launcher_pid" 2>/dev/null; then
+        fail_case "the game ended: stdout '$(cat "$work/out")', stderr: $(cat "$work/err")"
+        break
+    fi
+    if ((SECONDS >= deadline)); then
+        fail_case "no silent start within ${WAIT_LIMIT}s (did the game find a sound device?); stderr: $(cat "$work/err")"
+        break
+    fi
+    sleep 0.1
+done
+kill -s TERM "$launcher_pid" 2>/dev/null || true
+status=0
+wait "$launcher_pid" || status=$?
+((status == 0)) || fail_case "status $status after SIGTERM, not 0"
+[[ $(grep -c '^kulibrix: ' "$work/err") == 1 ]] &&
+    grep -qx 'kulibrix: no sound device (.*); playing without sound' "$work/err" ||
+    fail_case "stderr does not hold the one note: $(cat "$work/err")"
+[[ ! -s $work/out ]] || fail_case "the first start's output was passed on: $(cat "$work/out")"
+[[ -s $player/config ]] || fail_case "the silent game wrote no settings file"
+
+total=$((${#cases[@]} + signal_cases + 1))
+((failures == 0)) || { echo "$failures failure(s) in $total cases" >&2; exit 1; }
+echo "launcher: $total cases passed"

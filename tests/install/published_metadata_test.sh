@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# What software centres and players read about the game, as installed: the metainfo
+# passes appstreamcli's pedantic validation with no error or warning and is named after
+# its own id, and no web address in the metainfo, the desktop entry, the manual page or
+# the README points at a domain reserved never to exist (example domains, .invalid,
+# .test, localhost).
+#   published_metadata_test.sh BUILD_DIR SOURCE_DIR
+set -euo pipefail
+
+if (($# != 2)); then
+    echo "usage: $0 BUILD_DIR SOURCE_DIR" >&2
+    exit 2
+fi
+build_dir=$(realpath "$1")
+source_dir=$(realpath "$2")
+command -v appstreamcli >/dev/null || { echo "FAILED: appstreamcli is missing (tools/install-deps.sh test installs it)" >&2; exit 1; }
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/kulibrix-metadata.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() { echo "FAILED: $*" >&2; failures=$((failures + 1)); }
+
+prefix=$work/prefix
+cmake --install "$build_dir" --prefix "$prefix" >"$work/install.log" ||
+    { cat "$work/install.log" >&2; exit 1; }
+
+metainfos=("$prefix"/share/metainfo/*.metainfo.xml)
+((${#metainfos[@]} == 1)) && [[ -f ${metainfos[0]} ]] || { echo "FAILED: not one metainfo file: ${metainfos[*]}" >&2; exit 1; }
+metainfo=${metainfos[0]}
+id=$(sed -n 's:^ *<id>\(.*\)</id>$:\1:p' "$metainfo")
+[[ ${metainfo##*/} == "$id.metainfo.xml" ]] || fail "the metainfo ${metainfo##*/} is not named after its id '$id'"
+
+# Until packaging/identity names a homepage there is none to give, and newer
+# appstreamcli versions warn that it is missing: that one warning is expected then.
+HOMEPAGE=""
+# shellcheck source=packaging/identity
+. "$source_dir/packaging/identity"
+tolerated=""
+[[ -n $HOMEPAGE ]] || tolerated='^W: .*: url-homepage-missing$'
+status=0
+appstreamcli validate --pedantic --no-net "$metainfo" >"$work/appstream.log" 2>&1 || status=$?
+problems=$(grep '^[EW]: ' "$work/appstream.log" | grep -v -e "${tolerated:-^$}" || true)
+# A failing status is explained only by the tolerated warning.
+if [[ -n $problems ]] || { ((status != 0)) && ! { [[ -n $tolerated ]] && grep -q -e "$tolerated" "$work/appstream.log"; }; }; then
+    fail "appstreamcli found errors or warnings (status $status): $(cat "$work/appstream.log")"
+fi
+
+readonly RESERVED='^(([^/]*\.)?example\.(com|net|org)|[^/]*\.(example|invalid|test|localhost)|localhost)(:[0-9]+)?$'
+checked=0
+for file in "$metainfo" "$prefix/share/applications/kulibrix.desktop" "$prefix/share/man/man6/kulibrix.6" \
+            "$source_dir/README.md"; do
+    [[ -f $file ]] || { fail "${file#"$prefix"/} is missing"; continue; }
+    while read -r address; do
+        checked=$((checked + 1))
+        host=${address#*://}
+        host=${host%%/*}
+        [[ ! ${host,,} =~ $RESERVED ]] || fail "${file##*/} names $address, which cannot exist"
+    done < <(grep -oE 'https?://[^][ <>"()`]+' "$file" || true)
+done
+
+((failures == 0)) || exit 1
+echo "published metadata: $id validated, $checked web addresses checked"
