@@ -24,7 +24,7 @@ SDL_Surface* initVideo();
 // progress file, the title screen and the tune. Null, with one line saying why, when
 // SDL, a video mode that can show the game or the audio device cannot be had (the
 // audio device's line on standard output, the others on standard error); SDL has then
-// quit and the mixer has its own volume back.
+// quit and the mixer has its own volume back, whatever signal arrived meanwhile.
 SDL_Surface* startUp();
 
 // One pass of the main loop: hands every queued event on, then draws one frame.
@@ -35,7 +35,8 @@ bool runMainLoopPass(SDL_Surface* screen);
 void runMainLoop(SDL_Surface* screen);
 
 // Leaves the screen, closes audio and the progress file, quits SDL, then puts the
-// mixer back and saves the master volume.
+// mixer back and saves the master volume. Signals are held back from its start until
+// the process ends, so none can cut it short.
 void shutDown(SDL_Surface* screen);
 
 }  // namespace kulibrix
