@@ -1,7 +1,7 @@
 // Start-ups of the real game against damaged files: the progress file, the settings
-// file and the data files each empty, oversized, random, a directory, a FIFO, read-only,
-// missing, truncated or garbage. The game must come up and shut down cleanly (no
-// crash, no sanitizer report) and lose nothing it had stored.
+// file and the data files each empty, oversized, random, a directory, a FIFO,
+// read-only, missing, truncated or garbage. The game must come up and shut down
+// cleanly (no crash, no sanitizer report) and lose nothing it had stored.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
