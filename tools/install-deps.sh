@@ -16,8 +16,9 @@ build=(build-essential cmake pkg-config libsdl1.2-dev libsdl-mixer1.2-dev libsdl
 runtime=(libsdl1.2-compat x11-utils)
 case "${1:-run}" in
   run)    wanted=("${build[@]}" "${runtime[@]}") ;;
-  # SDL 2's headers for the tests that play with its virtual game controller.
-  test)   wanted=("${build[@]}" "${runtime[@]}" googletest libgtest-dev xvfb xdotool imagemagick libsdl2-dev appstream) ;;
+  # SDL 2's headers for the tests that play with its virtual game controller; strace for
+  # the whole-program test that watches the game's renames and syncs.
+  test)   wanted=("${build[@]}" "${runtime[@]}" googletest libgtest-dev xvfb xdotool imagemagick libsdl2-dev appstream strace) ;;
   art)    wanted=(python3 python3-pil python3-numpy fonts-dejavu-core fonts-dejavu-extra) ;;
   sounds) wanted=(python3 python3-numpy) ;;
   bench)  wanted=("${build[@]}" libbenchmark-dev valgrind) ;;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 namespace kulibrix {
 
@@ -12,10 +13,22 @@ namespace kulibrix {
 extern int (*syncSource)(int descriptor);                  // fsync
 extern int (*renameSource)(const char* from, const char* to);  // rename
 
-// Makes path a file holding only byte: written to path.new beside it, synced, then
-// renamed over path, so path holds its old contents or the byte, never less. False
-// on failure, with errno saying why, path untouched and path.new removed.
-bool replaceWithByte(const char* path, std::uint8_t byte);
+enum class Replacement {
+    Done,
+    TemporaryNotMade,  // path.new could not be made as a new plain file
+    NotStored,         // it was made, but the byte did not reach the disk in place
+};
+
+// The name beside path that replaceWithByte writes first.
+std::string temporaryFor(const char* path);
+
+// Makes path a file holding only byte: written to path.new beside it, synced, renamed
+// over path, and the directory synced, so that path holds its old contents or the
+// byte, never less, and keeps the byte after a power cut. path.new is made only as a
+// new plain file, after a stale one is removed by name: a link planted there is
+// removed, never followed. On failure errno says why, path is untouched (unless only
+// the directory sync failed) and no path.new is left behind.
+Replacement replaceWithByte(const char* path, std::uint8_t byte);
 
 // Flushes the stream and syncs its file; false on failure, with errno saying why.
 bool syncStream(std::FILE* stream);

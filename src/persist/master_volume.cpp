@@ -1,12 +1,15 @@
 #include "persist/master_volume.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "persist/durable_write.h"
+#include "persist/game_file.h"
 #include "persist/oss_mixer.h"
 
 namespace kulibrix {
@@ -26,9 +29,13 @@ bool mixerVolumeRead = false;  // a word that was never read must not be written
 }  // namespace
 
 void loadSettings() {
-    std::FILE* file = std::fopen(SettingsFile, "rb");
+    std::FILE* file = openGameFile(SettingsFile, O_RDONLY);
     if (file == nullptr) {
         MasterVolume = DefaultMasterVolume;
+        // None at a first start; anything else in its place is named.
+        if (errno != ENOENT) {
+            std::fprintf(stderr, "Kulibrix: cannot read %s: %s\n", SettingsFile, gameFileFailure(errno));
+        }
         return;
     }
     // An empty file leaves the volume as it was. (The count is taken, not cast away:
@@ -40,8 +47,12 @@ void loadSettings() {
 void saveSettings() {
     // A settings file the player made read-only keeps its level, as it always did.
     if (access(SettingsFile, W_OK) != 0 && errno != ENOENT) return;
-    // A failed save leaves the old file; nothing is reported.
-    (void)replaceWithByte(SettingsFile, MasterVolume);
+    // A failed save leaves the old file. Only a temporary that cannot be made is named:
+    // whatever stands in its way would otherwise block every save from then on.
+    if (replaceWithByte(SettingsFile, MasterVolume) == Replacement::TemporaryNotMade) {
+        std::fprintf(stderr, "Kulibrix: cannot create %s: %s\n", temporaryFor(SettingsFile).c_str(),
+                     std::strerror(errno));
+    }
 }
 
 void applyMasterVolume(int level) {

@@ -1,10 +1,15 @@
 #include "persist/progress_file.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "persist/durable_write.h"
+#include "persist/game_file.h"
 #include "play/level_record.h"
 
 namespace kulibrix {
@@ -14,38 +19,85 @@ namespace {
 constexpr const char* ProgressFile = "data/password.ini";
 
 std::FILE* progressStream = nullptr;
+int storeRefused = 0;  // why a file that could only be opened for reading takes no byte
+
+void sayCannotOpen(const char* name, int error) {
+    std::fprintf(stderr, "Kulibrix: cannot open or create %s: %s\n", name, gameFileFailure(error));
+}
+
+void sayCannotStore(int error) {
+    std::fprintf(stderr, "Kulibrix: cannot store the progress in %s: %s\n", ProgressFile, gameFileFailure(error));
+}
+
+// Only a missing file is created, and whole: a kill or a full disk at the first start
+// must not leave an empty file, which would stay "nothing stored" for good.
+void createProgressFile() {
+    switch (replaceWithByte(ProgressFile, 0)) {
+        case Replacement::Done:
+            progressStream = openGameFile(ProgressFile, O_RDWR);
+            if (progressStream == nullptr) sayCannotOpen(ProgressFile, errno);
+            break;
+        case Replacement::TemporaryNotMade:
+            // Without data/ the file itself is what the player misses.
+            if (errno == ENOENT) {
+                sayCannotOpen(ProgressFile, errno);
+            } else {
+                std::fprintf(stderr, "Kulibrix: cannot create %s: %s\n", temporaryFor(ProgressFile).c_str(),
+                             std::strerror(errno));
+            }
+            break;
+        case Replacement::NotStored:
+            sayCannotOpen(ProgressFile, errno);
+            break;
+    }
+}
 
 }  // namespace
 
 void openProgressFile() {
-    progressStream = std::fopen(ProgressFile, "r+");
-    if (progressStream != nullptr) return;
-
-    // Only a missing file is created, and whole: a kill or a full disk at the first
-    // start must not leave an empty file, which would stay "nothing stored" for good.
-    if (errno == ENOENT && replaceWithByte(ProgressFile, 0)) progressStream = std::fopen(ProgressFile, "r+");
-    if (progressStream == nullptr) {
-        std::fprintf(stderr, "Kulibrix: cannot open or create %s: %s\n", ProgressFile,
-                     std::strerror(errno));
+    storeRefused = 0;
+    progressStream = openGameFile(ProgressFile, O_RDWR);
+    if (progressStream != nullptr) {
+        // A kill during an earlier first start can leave the temporary behind.
+        unlink(temporaryFor(ProgressFile).c_str());
+        return;
     }
+    int error = errno;
+    if (error == ENOENT) {
+        createProgressFile();
+        return;
+    }
+    if (error == EACCES || error == EROFS) {
+        // A file the player may not write still names the level to resume.
+        progressStream = openGameFile(ProgressFile, O_RDONLY);
+        if (progressStream != nullptr) {
+            storeRefused = error;
+            return;
+        }
+        error = errno;
+    }
+    sayCannotOpen(ProgressFile, error);
 }
 
 int readProgress() {
     if (progressStream == nullptr) return -1;
-    std::fseek(progressStream, 0, SEEK_SET);
+    if (std::fseek(progressStream, 0, SEEK_SET) != 0) return -1;
     const int stored = std::getc(progressStream);
     return stored == EOF ? -1 : stored;
 }
 
 void writeProgress(int levelIndex) {
     if (progressStream == nullptr) return;
+    if (storeRefused != 0) {
+        sayCannotStore(storeRefused);
+        return;
+    }
     const int next = levelIndex + 1 < LevelCount ? levelIndex + 1 : 0;
-    std::fseek(progressStream, 0, SEEK_SET);
     // Synced, so that the completed level survives a power cut; the game runs on
-    // without it, but says so.
-    if (std::putc(next, progressStream) == EOF || !syncStream(progressStream)) {
-        std::fprintf(stderr, "Kulibrix: cannot store the progress in %s: %s\n", ProgressFile,
-                     std::strerror(errno));
+    // without it, but says so. A byte is never put where a failed seek left the stream.
+    if (std::fseek(progressStream, 0, SEEK_SET) != 0 || std::putc(next, progressStream) == EOF ||
+        !syncStream(progressStream)) {
+        sayCannotStore(errno);
     }
 }
 
@@ -53,6 +105,7 @@ void closeProgressFile() {
     if (progressStream == nullptr) return;
     std::fclose(progressStream);
     progressStream = nullptr;
+    storeRefused = 0;
 }
 
 }  // namespace kulibrix

@@ -4,8 +4,11 @@
 
 namespace kulibrix {
 
-// Opens the file for update, or creates it holding 0. When neither works the game
-// runs on without it: one line on standard error, nothing stored, nothing resumed.
+// Opens the file for update, or only for reading where the player may not write it
+// (its level then resumes, and a completed level is named as not stored), or creates
+// it holding 0. Anything but a plain file in its place, or a file that cannot be had,
+// leaves the game running without it: one line on standard error, nothing stored,
+// nothing resumed.
 void openProgressFile();
 
 // The stored byte 0 to 255, or -1 when nothing can be read.

@@ -13,6 +13,7 @@
 #include "shell/gamepad.h"
 #include "shell/hang_up.h"
 #include "shell/screen_machine.h"
+#include "shell/signal_hold.h"
 
 namespace kulibrix {
 
@@ -115,6 +116,7 @@ bool isTextModeDriver(const char* name) {
 // terminal, and the mixer gets its own volume again; only then the reason is printed,
 // where the player can see it. The settings file is not written.
 SDL_Surface* abandonStartUp(std::FILE* stream, const char* saying, const std::string& reason) {
+    holdSignalsUntilExit();
     SDL_Quit();
     restoreMixerVolume();
     std::fprintf(stream, "%s%s\n", saying, reason.c_str());
@@ -146,6 +148,7 @@ SDL_Surface* startUp() {
 }
 
 void shutDown(SDL_Surface* screen) {
+    holdSignalsUntilExit();
     leaveScreen(screen);
     Mix_CloseAudio();
     closeProgressFile();

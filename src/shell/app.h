@@ -24,7 +24,8 @@ SDL_Surface* initVideo();
 // progress file, the gamepad when the player asked for one, the title screen and the
 // tune. Null, with one line saying why, when SDL, a video mode that can show the game
 // or the audio device cannot be had (the audio device's line on standard output, the
-// others on standard error); SDL has then quit and the mixer has its own volume back.
+// others on standard error); SDL has then quit and the mixer has its own volume back,
+// whatever signal arrived meanwhile.
 SDL_Surface* startUp();
 
 // One pass of the main loop: hands every queued event on, reads the gamepad (when one
@@ -35,8 +36,11 @@ bool runMainLoopPass(SDL_Surface* screen);
 // Passes of the main loop until a quit request.
 void runMainLoop(SDL_Surface* screen);
 
-// Leaves the screen, closes audio, the progress file and the gamepad, quits SDL, then
-// puts the mixer back and saves the master volume.
+// progress file, the gamepad when the player asked for one, the title screen and the
+// tune. Null, with one line saying why, when SDL, a video mode that can show the game
+// or the audio device cannot be had (the audio device's line on standard output, the
+// others on standard error); SDL has then quit and the mixer has its own volume back,
+// whatever signal arrived meanwhile.
 void shutDown(SDL_Surface* screen);
 
 }  // namespace kulibrix

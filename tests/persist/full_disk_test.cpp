@@ -74,5 +74,18 @@ TEST_F(FullDiskTest, AFirstStartLeavesNoEmptyFileSaysSoOnceAndKeepsTheSettings) 
     EXPECT_FALSE(std::filesystem::exists("config.new"));
 }
 
+TEST_F(FullDiskTest, ACompletedLevelTheDiskRefusesIsNamedOnceAndNotReadBackAsStored) {
+    writeFile("data/password.ini", "");  // nothing stored yet: its first byte needs a new page
+    openProgressFile();
+    ::testing::internal::CaptureStderr();
+    writeProgress(4);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(said, "Kulibrix: cannot store the progress in data/password.ini: No space left on device\n");
+    EXPECT_EQ(readProgress(), -1) << "what the disk holds, not the byte that never reached it";
+    closeProgressFile();
+    EXPECT_EQ(readFile("data/password.ini"), "");
+}
+
 }  // namespace
 }  // namespace kulibrix

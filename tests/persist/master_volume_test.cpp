@@ -113,10 +113,12 @@ TEST_F(MasterVolumeTest, OnlyTheFirstByteOfTheSettingsFileCounts) {
 }
 
 TEST_F(MasterVolumeTest, AnUnwritableSettingsFileIsLeftAlone) {
-    // A directory in its place opens for reading but yields no byte, like an empty file.
+    // A directory in its place is a damaged file: the default level, and never replaced.
     std::filesystem::create_directory("config");
+    ::testing::internal::CaptureStderr();
     initMasterVolume();
-    EXPECT_EQ(MasterVolume, 0);
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(MasterVolume, DefaultMasterVolume);
     raiseMasterVolume();
     shutdownMasterVolume();
     EXPECT_TRUE(std::filesystem::is_directory("config"));
@@ -145,10 +147,12 @@ TEST_F(MasterVolumeTest, ASaveKeepsTheOldByteUntilTheSyncedNewFileIsRenamedOverI
     raiseMasterVolume();
     shutdownMasterVolume();
 
-    EXPECT_EQ(fake_disk::disk.calls, (std::vector{Call::Sync, Call::Rename}));
-    EXPECT_EQ(fake_disk::disk.files, (std::vector<std::string>{"config.new", "config"}));
-    EXPECT_EQ(fake_disk::disk.watchedAtCall, (std::vector<std::optional<std::string>>{"\x20", "\x20"}))
-        << "a kill before either step leaves the old byte";
+    // The rename is on the disk only once the directory holding config is synced after it.
+    EXPECT_EQ(fake_disk::disk.calls, (std::vector{Call::Sync, Call::Rename, Call::Sync}));
+    EXPECT_EQ(fake_disk::disk.files,
+              (std::vector<std::string>{"config.new", "config", workingDirectory.path().filename().string()}));
+    EXPECT_EQ(fake_disk::disk.watchedAtCall, (std::vector<std::optional<std::string>>{"\x20", "\x20", "\x22"}))
+        << "a kill before the first two steps leaves the old byte";
     EXPECT_EQ(readFile("config"), "\x22");
     EXPECT_FALSE(std::filesystem::exists("config.new"));
 }

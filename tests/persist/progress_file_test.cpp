@@ -1,6 +1,7 @@
 // The progress file: one byte naming the level to resume, kept open for update.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,6 +18,7 @@
 namespace kulibrix {
 namespace {
 
+namespace fs = std::filesystem;
 using testing_support::readFile;
 using testing_support::ScopedWorkingDirectory;
 using testing_support::writeFile;
@@ -45,9 +47,12 @@ TEST_F(ProgressFileTest, AMissingFileAppearsOnlyWholeAndSynced) {
     fake_disk::disk.watched = ProgressPath;
     openProgressFile();
 
-    EXPECT_EQ(fake_disk::disk.calls, (std::vector{fake_disk::Call::Sync, fake_disk::Call::Rename}));
-    EXPECT_EQ(fake_disk::disk.files, (std::vector<std::string>{"password.ini.new", "password.ini"}));
-    EXPECT_EQ(fake_disk::disk.watchedAtCall, (std::vector<std::optional<std::string>>{std::nullopt, std::nullopt}));
+    // The rename is on the disk only once its directory is synced after it.
+    EXPECT_EQ(fake_disk::disk.calls,
+              (std::vector{fake_disk::Call::Sync, fake_disk::Call::Rename, fake_disk::Call::Sync}));
+    EXPECT_EQ(fake_disk::disk.files, (std::vector<std::string>{"password.ini.new", "password.ini", "data"}));
+    EXPECT_EQ(fake_disk::disk.watchedAtCall,
+              (std::vector<std::optional<std::string>>{std::nullopt, std::nullopt, std::string(1, '\0')}));
     EXPECT_EQ(readFile(ProgressPath), std::string(1, '\0'));
     EXPECT_FALSE(std::filesystem::exists("data/password.ini.new"));
     writeProgress(4);
@@ -129,9 +134,31 @@ TEST_F(ProgressFileTest, ACompletedLevelIsSyncedToTheDiskOnceItsByteIsInTheFile)
     EXPECT_EQ(fake_disk::disk.watchedAtCall, std::vector<std::optional<std::string>>{"\x06"}) << "flushed before the sync";
 }
 
+// The descriptor under the open progress stream, found by the file it has open.
+int progressDescriptor() {
+    const fs::path wanted = fs::canonical(ProgressPath);
+    for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        if (fs::read_symlink(entry.path(), error) == wanted) return std::stoi(entry.path().filename().string());
+    }
+    return -1;
+}
+
+// Puts one end of a pipe under the open progress stream, where no seek can succeed.
+// The read end holds one byte, which a read that did not seek first would take.
+void putPipeUnderTheStream(bool readEnd, int pipeEnds[2]) {
+    ASSERT_EQ(pipe2(pipeEnds, O_NONBLOCK), 0);
+    ASSERT_EQ(write(pipeEnds[1], "X", 1), 1);
+    const int descriptor = progressDescriptor();
+    ASSERT_GE(descriptor, 0);
+    ASSERT_GE(dup2(pipeEnds[readEnd ? 0 : 1], descriptor), 0);
+}
+
+enum class StoreFailure { Sync, Seek };
+
 struct FailedStore {
     const char* name;
-    bool deviceFull;  // the file is the full device, so the flush fails; otherwise the sync fails
+    StoreFailure failure;
     const char* reason;
     friend void PrintTo(const FailedStore& c, std::ostream* out) { *out << c.name; }
 };
@@ -139,14 +166,15 @@ struct FailedStore {
 class FailedStoreTest : public ProgressFileTest, public ::testing::WithParamInterface<FailedStore> {};
 
 TEST_P(FailedStoreTest, IsNamedInOneLineAndTheGameRunsOn) {
-    if (GetParam().deviceFull) {
-        std::filesystem::create_symlink("/dev/full", ProgressPath);
-    } else {
-        writeFile(ProgressPath, "\x03");
-    }
+    writeFile(ProgressPath, "\x03");
     openProgressFile();
-    fake_disk::install();
-    fake_disk::disk.failing = fake_disk::Call::Sync;
+    int pipeEnds[2] = {-1, -1};
+    if (GetParam().failure == StoreFailure::Seek) {
+        putPipeUnderTheStream(false, pipeEnds);
+    } else {
+        fake_disk::install();
+        fake_disk::disk.failing = fake_disk::Call::Sync;
+    }
 
     ::testing::internal::CaptureStderr();
     writeProgress(5);
@@ -154,15 +182,29 @@ TEST_P(FailedStoreTest, IsNamedInOneLineAndTheGameRunsOn) {
     EXPECT_NE(said.find("data/password.ini"), std::string::npos) << said;
     EXPECT_NE(said.find(GetParam().reason), std::string::npos) << said;
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
-    if (GetParam().deviceFull) {
-        EXPECT_EQ(readProgress(), 0) << "what the device holds, not the byte that never reached it";
+    if (GetParam().failure == StoreFailure::Seek) {
+        char got[2] = {};
+        EXPECT_EQ(read(pipeEnds[0], got, sizeof got), 1) << "no byte written where the seek failed";
+        closeProgressFile();
+        close(pipeEnds[0]);
+        close(pipeEnds[1]);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, FailedStoreTest,
-                         ::testing::Values(FailedStore{"FlushOnAFullDevice", true, "No space left on device"},
-                                           FailedStore{"Sync", false, "Input/output error"}),
+                         ::testing::Values(FailedStore{"Sync", StoreFailure::Sync, "Input/output error"},
+                                           FailedStore{"Seek", StoreFailure::Seek, "Illegal seek"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ProgressFileTest, AFailedSeekReadsAsNothingStored) {
+    writeFile(ProgressPath, "\x03");
+    openProgressFile();
+    int pipeEnds[2] = {-1, -1};
+    putPipeUnderTheStream(true, pipeEnds);
+    EXPECT_EQ(readProgress(), -1) << "not the byte that happens to be at the stream's place";
+    closeProgressFile();
+    close(pipeEnds[1]);
+}
 
 TEST_F(ProgressFileTest, AFileThatCannotBeOpenedLeavesTheGameRunningWithoutProgress) {
     std::filesystem::remove("data");
@@ -180,19 +222,19 @@ TEST_F(ProgressFileTest, AFileThatCannotBeOpenedLeavesTheGameRunningWithoutProgr
     EXPECT_FALSE(std::filesystem::exists("data"));
 }
 
-TEST_F(ProgressFileTest, AReadOnlyFileIsNeitherEmptiedNorUsed) {
-    if (geteuid() == 0) {
-        // Root may write a read-only file; a directory in its place fails for everyone.
-        std::filesystem::create_directory(ProgressPath);
-        openProgressFile();
-        EXPECT_EQ(readProgress(), -1);
-        EXPECT_TRUE(std::filesystem::is_directory(ProgressPath));
-        return;
-    }
+TEST_F(ProgressFileTest, AReadOnlyFileIsReadButNeverWritten) {
+    // Root writes a read-only file all the same; the read-only mount of the resume
+    // test stops root too.
+    if (geteuid() == 0) GTEST_SKIP() << "root may write a read-only file";
     writeFile(ProgressPath, "\x07");
     chmod(ProgressPath, 0444);
     openProgressFile();
-    EXPECT_EQ(readProgress(), -1);
+    EXPECT_EQ(readProgress(), 7);
+    ::testing::internal::CaptureStderr();
+    writeProgress(7);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "Kulibrix: cannot store the progress in data/password.ini: Permission denied\n");
+    EXPECT_EQ(readProgress(), 7);
     EXPECT_EQ(readFile(ProgressPath), "\x07");
 }
 

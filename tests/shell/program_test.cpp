@@ -5,9 +5,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "subprocess.h"
 #include "temp_dir.h"
@@ -63,6 +66,57 @@ TEST(ProgramTest, WithoutAVideoModeItExitsWithStatusOneAndWritesNothing) {
     EXPECT_EQ(testing_support::readAll(game), "");
     EXPECT_EQ(testing_support::waitForExit(game, 20s), 1);
     EXPECT_FALSE(std::filesystem::exists(directory.path() / "config"));
+}
+
+// Under strace: every rename the game makes is followed by a sync of the directory
+// that holds the renamed file, before anything else is renamed.
+TEST(ProgramTest, EveryRenameIsFollowedByASyncOfItsDirectory) {
+    if (std::system("strace -qq -o /dev/null true 2>/dev/null") != 0) GTEST_SKIP() << "strace cannot trace here";
+    ScopedWorkingDirectory directory;
+    const std::filesystem::path log = directory.path() / "strace.log";
+    // LeakSanitizer stops the game's threads with ptrace of its own, which strace holds.
+    std::vector<std::string> settings = DummyDrivers;
+    for (std::string& setting : testing_support::sanitizerEnvironment("detect_leaks=0")) settings.push_back(setting);
+    auto game = testing_support::startGame(directory.path(), settings, false,
+                                           {"strace", "-f", "-qq", "-y", "-o", log.string(), "-e",
+                                            "trace=rename,renameat,renameat2,fsync,fdatasync"});
+    ASSERT_GT(game.pid, 0);
+    ASSERT_TRUE(testing_support::waitForFile(directory.path() / "data/password.ini", 30s));
+    // The game is strace's child; SDL's handler turns its SIGTERM into a quit request.
+    pid_t traced = -1;
+    std::ifstream(("/proc/" + std::to_string(game.pid) + "/task/" + std::to_string(game.pid) + "/children")) >>
+        traced;
+    ASSERT_GT(traced, 0);
+    ASSERT_TRUE(testing_support::waitForHandler({traced}, SIGTERM, 20s));
+    kill(traced, SIGTERM);
+    EXPECT_EQ(testing_support::waitForExit(game, 30s), 0);
+
+    std::ifstream lines(log);
+    std::string line;
+    std::vector<std::string> renames;  // each name renamed to
+    std::string awaited;               // the directory the last rename waits to see synced
+    while (std::getline(lines, line)) {
+        const bool succeeded = line.size() > 4 && line.compare(line.size() - 4, 4, " = 0") == 0;
+        if (!succeeded) continue;
+        if (line.find(" rename") != std::string::npos) {
+            // The name renamed to is the call's last quoted argument.
+            const std::size_t close = line.rfind('"');
+            const std::size_t open = line.rfind('"', close - 1);
+            const std::string to = line.substr(open + 1, close - open - 1);
+            EXPECT_EQ(awaited, "") << "renamed again before " << awaited << " was synced: " << line;
+            awaited = std::filesystem::canonical((directory.path() / to).parent_path()).string();
+            renames.push_back(to);
+        } else if (line.find(" fsync(") != std::string::npos || line.find(" fdatasync(") != std::string::npos) {
+            const std::size_t open = line.find('<');
+            const std::size_t close = line.find('>', open);
+            if (open != std::string::npos && line.substr(open + 1, close - open - 1) == awaited) awaited.clear();
+        }
+    }
+    EXPECT_EQ(awaited, "") << "the last rename's directory was never synced";
+    EXPECT_EQ(renames, (std::vector<std::string>{"data/password.ini", "config"}))
+        << "the progress file created at the start, the settings saved at the end; strace saw:\n"
+        << readFile(log);
+    EXPECT_EQ(readFile(directory.path() / "config"), "\x46");
 }
 
 }  // namespace

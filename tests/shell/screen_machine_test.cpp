@@ -1,6 +1,13 @@
 // Moving between screens: the transition table, the resume path and the Boot state.
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "game_fixture.h"
@@ -17,6 +24,7 @@ namespace {
 
 using testing_support::GameTest;
 using testing_support::quitIsQueued;
+using testing_support::readFile;
 using testing_support::writeFile;
 
 // Which screen holds pictures right now; at most one ever does.
@@ -166,6 +174,60 @@ INSTANTIATE_TEST_SUITE_P(
                       ResumeCase{"ThirtyIsNoLevel", true, "\x1E", ScreenState::Menu, 0},
                       ResumeCase{"HighByte", true, "\xFF", ScreenState::Menu, 0}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Resume where the player may not write: the stored level is read all the same
+
+class ReadOnlyResumeTest : public ScreenMachineTest {
+protected:
+    // The player's directory "player", holding the level 12, made read-only: for root
+    // (whom permissions do not stop) by a read-only bind mount onto itself.
+    void SetUp() override {
+        ScreenMachineTest::SetUp();
+        std::filesystem::create_directories("player/data");
+        writeFile("player/data/password.ini", "\x0C");
+        if (geteuid() == 0) {
+            if (mount("player", "player", nullptr, MS_BIND, nullptr) != 0) {
+                GTEST_SKIP() << "a bind mount cannot be made here: " << std::strerror(errno);
+            }
+            mounted_ = true;
+            if (mount(nullptr, "player", nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0) {
+                GTEST_SKIP() << "the bind mount cannot be made read-only here: " << std::strerror(errno);
+            }
+        } else {
+            chmod("player/data/password.ini", 0444);
+            chmod("player/data", 0555);
+        }
+        ASSERT_EQ(chdir("player"), 0);
+    }
+
+    void TearDown() override {
+        ScreenMachineTest::TearDown();
+        std::filesystem::current_path(workingDirectory.path());
+        if (mounted_) umount2("player", MNT_DETACH);
+        chmod("player/data", 0755);
+    }
+
+    bool mounted_ = false;
+};
+
+TEST_F(ReadOnlyResumeTest, EntersTheStoredLevelAndNamesACompletionItCannotStore) {
+    ::testing::internal::CaptureStderr();
+    openProgressFile();
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    reach(ScreenState::Menu);
+    menu_screen::menuSelection = ResumeChoice;
+    changeScreen(screen, ResumeChoice);
+    EXPECT_EQ(screenState, ScreenState::Play);
+    EXPECT_EQ(play.levelIndex, 12);
+
+    ::testing::internal::CaptureStderr();
+    writeProgress(12);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    const char* refusal = mounted_ ? "Read-only file system" : "Permission denied";
+    EXPECT_EQ(said, std::string("Kulibrix: cannot store the progress in data/password.ini: ") + refusal + "\n");
+    EXPECT_EQ(readProgress(), 12);
+    EXPECT_EQ(readFile("data/password.ini"), "\x0C");
+}
 
 }  // namespace
 }  // namespace kulibrix

@@ -1,9 +1,10 @@
 // Start-ups of the real game against damaged files: the progress file, the settings
-// file and the data files each empty, oversized, random, a directory, read-only,
-// missing, truncated or garbage. The game must come up and shut down cleanly (no
-// crash, no sanitizer report) and lose nothing it had stored.
+// file and the data files each empty, oversized, random, a directory, a FIFO,
+// read-only, missing, truncated or garbage. The game must come up and shut down
+// cleanly (no crash, no sanitizer report) and lose nothing it had stored.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -27,7 +28,7 @@ constexpr const char* SettingsFile = "config";
 constexpr std::size_t OversizedBytes = 1 << 20;
 constexpr std::size_t RandomFileBytes = 64;
 
-enum class Damage { None, Empty, Oversized, RandomBytes, Directory, ReadOnly, Missing, Truncated, Garbage };
+enum class Damage { None, Empty, Oversized, RandomBytes, Directory, Fifo, ReadOnly, Missing, Truncated, Garbage };
 
 // What the settings file holds after the run.
 constexpr int SettingsFirstByte = -1;      // the byte the damaged file began with
@@ -48,6 +49,7 @@ constexpr DamageCase DamageCases[] = {
     {"ProgressOversized", ProgressFile, Damage::Oversized, 12, 70},
     {"ProgressRandomBytes", ProgressFile, Damage::RandomBytes, 0, 70},
     {"ProgressDirectory", ProgressFile, Damage::Directory, 0, 70},
+    {"ProgressFifo", ProgressFile, Damage::Fifo, 0, 70},
     {"ProgressReadOnly", ProgressFile, Damage::ReadOnly, 7, 70},
 
     {"SettingsMissing", SettingsFile, Damage::Missing, 0, 70},
@@ -55,6 +57,7 @@ constexpr DamageCase DamageCases[] = {
     {"SettingsOversized", SettingsFile, Damage::Oversized, 42, SettingsFirstByte},
     {"SettingsRandomBytes", SettingsFile, Damage::RandomBytes, 0, SettingsFirstByte},
     {"SettingsDirectory", SettingsFile, Damage::Directory, 0, SettingsStayDirectory},
+    {"SettingsFifo", SettingsFile, Damage::Fifo, 0, 70},  // replaced by a plain file at shutdown
     {"SettingsReadOnly", SettingsFile, Damage::ReadOnly, 40, SettingsFirstByte},
 
     {"BallSoundMissing", "data/ball.wav", Damage::Missing, 0, 70},
@@ -138,6 +141,9 @@ TEST_P(DamagedFileStartUp, ComesUpAndShutsDownKeepingWhatWasStored) {
         case Damage::Directory:
             fs::create_directory(damaged);
             break;
+        case Damage::Fifo:
+            ASSERT_EQ(mkfifo(damaged.c_str(), 0600), 0);
+            break;
         case Damage::ReadOnly:
             before = std::string(1, static_cast<char>(damage.firstByte)) + "\x01\x02";
             writeFile(damaged, before);
@@ -167,6 +173,8 @@ TEST_P(DamagedFileStartUp, ComesUpAndShutsDownKeepingWhatWasStored) {
     if (damage.file != nullptr && damaged == progress) {
         if (damage.damage == Damage::Directory) {
             EXPECT_TRUE(fs::is_directory(progress));
+        } else if (damage.damage == Damage::Fifo) {
+            EXPECT_TRUE(fs::is_fifo(progress));
         } else {
             EXPECT_EQ(readFile(progress), before) << "the progress file changed";
         }
@@ -176,6 +184,7 @@ TEST_P(DamagedFileStartUp, ComesUpAndShutsDownKeepingWhatWasStored) {
 
     // The settings file: what was loaded, written back at shutdown.
     const fs::path settings = root / SettingsFile;
+    ASSERT_FALSE(fs::is_fifo(settings)) << "reading it would wait for good";
     switch (damage.settingsAfter) {
         case SettingsStayDirectory:
             EXPECT_TRUE(fs::is_directory(settings));

@@ -29,6 +29,7 @@ int readMasterVolume(int mixer, std::int32_t* word) {
 
 int writeMasterVolume(int mixer, std::int32_t* word) {
     if (!isFakeDevice(mixer)) return -1;
+    if (fake_mixer::mixer.beforeWrite != nullptr) fake_mixer::mixer.beforeWrite();
     fake_mixer::mixer.writes.push_back(*word);
     fake_mixer::mixer.deviceVolume = *word;
     return 0;

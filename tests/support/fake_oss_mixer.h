@@ -13,6 +13,7 @@ struct Recording {
     int opens = 0;
     int closes = 0;
     std::vector<std::int32_t> writes;   // every word written, in order
+    void (*beforeWrite)() = nullptr;    // called as each write begins, before it takes effect
 };
 
 extern Recording mixer;
