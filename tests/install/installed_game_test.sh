@@ -23,7 +23,8 @@ source "$here/../e2e/expected_frames.sh"
 source "$here/../e2e/session_support.sh"
 
 readonly STEP_TIMEOUT=30        # seconds one step may take to show its screen
-readonly UNSEEN_PRESS_AFTER=3   # seconds after which an unchanged board means a tap went unseen
+readonly UNSEEN_PRESS_AFTER=3   # seconds after which an unchanged board means a press went unseen
+readonly HOLD_AT_MOST=200       # ms a move's key is held at most: a held key starts a second step after 301 ms
 readonly STEADY_FOR=0.35        # seconds without change that mean a move and its vanishing are over
 readonly TOLERANCE=4            # differing pixels (at 1x) still taken for a match
 readonly SCREEN=1000x800        # the largest whole scale that fits is 3
@@ -191,6 +192,21 @@ leave_game() {
 
 key_of() { case $1 in U) echo Up ;; D) echo Down ;; L) echo Left ;; R) echo Right ;; esac; }
 
+milliseconds() { echo $((${EPOCHREALTIME//[!0-9]/} / 1000)); }
+
+# press_move KEY BOARD: holds KEY until the board is no longer BOARD (the game has seen
+# the key and the robot has begun its step), released at the latest after HOLD_AT_MOST
+# ms, so that a slow frame cannot miss the press and a long one cannot make two steps.
+press_move() {
+    local until=$(($(milliseconds) + HOLD_AT_MOST)) current
+    xdotool keydown "$1"
+    while (($(milliseconds) < until)); do
+        current=$(shot "${step// /-}-held") || break
+        same "${current%.png}.masked.png" "$2" || break
+    done
+    xdotool keyup "$1"
+}
+
 # ---- First start: the launcher's own scale, level 1 cleared
 
 step="first start"
@@ -209,12 +225,12 @@ started=$SECONDS
 board=$(steady_board_unlike "$work/menu_0.masked.png")
 same "$board" "$work/level_1.masked.png" || fail "Start Game did not show level 1"
 
-# Each move is a tap far shorter than a step; the next waits until the board is at rest.
+# Each move is a press shorter than a step; the next waits until the board is at rest.
 for ((i = 0; i < ${#moves}; i++)); do
     step="move $((i + 1)) of ${#moves} (${moves:i:1})"
     key=$(key_of "${moves:i:1}")
     for attempt in 1 2 3; do
-        xdotool keydown "$key" sleep 0.08 keyup "$key"
+        press_move "$key" "$board"
         pressed=$SECONDS
         next=$(steady_board)
         until ! same "$next" "$board" || ((SECONDS - pressed >= UNSEEN_PRESS_AFTER)); do
