@@ -3,6 +3,7 @@
 #   make test  - install what is missing, build with warnings as errors and the
 #                sanitizers, pass every test
 JOBS ?= $(shell nproc)
+comma := ,
 
 .PHONY: run build test soak-long bench art sounds solve fastest clean install deb
 
@@ -24,23 +25,41 @@ install: build
 	DESTDIR="$(DESTDIR)" cmake --install build/release --prefix "$(PREFIX)"
 
 # The Debian package, from a copy of the sources with packaging/debian as debian/:
-# build/deb/kulibrix_<version>_<arch>.deb, then lintian on it.
+# build/deb/kulibrix_<version>_<arch>.deb, then lintian on it. ARCH=arm64 (or armhf,
+# any Debian architecture) cross-builds it for that machine.
+ARCH ?=
 deb:
-	tools/install-deps.sh deb
+	tools/install-deps.sh deb $(CROSS)
 	@game=$$(sed -n 's/^project(Kulibrix VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt); \
 	package=$$(dpkg-parsechangelog -l packaging/debian/changelog -S Version); \
 	[ "$$game" = "$$package" ] || { echo "packaging/debian/changelog is at $$package, the game at $$game" >&2; exit 1; }
 	rm -rf build/deb && mkdir -p build/deb/source
 	tar -c --exclude=./build --exclude=./.git --exclude=./.ci . | tar -x -C build/deb/source
 	cp -r packaging/debian build/deb/source/debian
-	cd build/deb/source && dpkg-buildpackage -b -us -uc
-	lintian --fail-on error build/deb/kulibrix_*.deb
+	cd build/deb/source && dpkg-buildpackage -b -us -uc \
+		$(if $(CROSS),-a $(CROSS) -Pcross$(comma)nocheck)
+	lintian --fail-on error,warning build/deb/kulibrix_*.deb
 
-test:
-	tools/install-deps.sh test
-	cmake -S . -B build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKULIBRIX_WERROR=ON -DKULIBRIX_SANITIZE=ON
-	cmake --build build/test -j $(JOBS)
-	cd build/test && ctest --output-on-failure -j $(JOBS)
+# `make test ARCH=arm64` (or armhf, any Debian architecture) cross-builds the tests in
+# build/test-ARCH with -Werror but without the sanitizers and runs them under qemu-user;
+# the tests that start the game as a program need the kernel to run that
+# architecture's programs through qemu (binfmt_misc; tools/cross-check.sh provides
+# it). `make test TEST_CXX=clang++` builds and tests with clang in build/test-clang++.
+# `make test-build` builds without running the tests.
+CROSS = $(filter-out $(shell dpkg --print-architecture 2>/dev/null),$(ARCH))
+TEST_CXX ?=
+TEST_DIR = build/test$(if $(CROSS),-$(CROSS))$(if $(TEST_CXX),-$(notdir $(TEST_CXX)))
+.PHONY: test-build
+test: test-build
+	cd $(TEST_DIR) && ctest --output-on-failure -j $(JOBS)
+
+test-build:
+	tools/install-deps.sh test $(CROSS)
+	flags="-DKULIBRIX_SANITIZE=ON"; \
+	$(if $(CROSS),flags="$$(tools/cross/cmake-flags.sh $(CROSS)) -DKULIBRIX_SANITIZE=OFF" || exit 1;) \
+	cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKULIBRIX_WERROR=ON \
+		$(if $(TEST_CXX),-DCMAKE_CXX_COMPILER=$(TEST_CXX)) $$flags
+	cmake --build $(TEST_DIR) -j $(JOBS)
 
 clean:
 	rm -rf build
