@@ -55,6 +55,7 @@ test: test-build
 
 test-build:
 	tools/install-deps.sh test $(CROSS)
+	$(if $(findstring clang,$(TEST_CXX)),tools/install-deps.sh clang)
 	flags="-DKULIBRIX_SANITIZE=ON"; \
 	$(if $(CROSS),flags="$$(tools/cross/cmake-flags.sh $(CROSS)) -DKULIBRIX_SANITIZE=OFF" || exit 1;) \
 	cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKULIBRIX_WERROR=ON \

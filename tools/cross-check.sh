@@ -35,6 +35,7 @@ die() { echo "$check_name: $*" >&2; exit 1; }
 
 [[ $(id -u) -eq 0 ]] || die "needs root (debootstrap, mount, chroot, namespaces)"
 [[ $arch != "$(dpkg --print-architecture)" ]] || die "$arch is this machine's own architecture"
+tools/install-deps.sh cross-check
 flags=$(tools/cross/cmake-flags.sh "$arch") || exit 2
 emulator=$(sed -n 's/.*-DCMAKE_CROSSCOMPILING_EMULATOR=\([^ ]*\).*/\1/p' <<<"$flags")
 multiarch=$(dpkg-architecture -a"$arch" -qDEB_HOST_MULTIARCH 2>/dev/null)
@@ -85,7 +86,6 @@ in_root_emulated() {
 # ---- The run
 
 started=$(now)
-tools/install-deps.sh cross-check
 uri=$(archive_uri) || die "no Debian archive found in /etc/apt/sources.list or /etc/apt/sources.list.d/"
 say "archive $uri, suite $SUITE, architecture $arch"
 

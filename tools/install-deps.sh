@@ -8,6 +8,7 @@
 #   tools/install-deps.sh deb    - build the Debian package
 #   tools/install-deps.sh deb ARCH  - cross-build it for the Debian architecture ARCH
 #   tools/install-deps.sh test ARCH - cross-build the tests for ARCH and run them under qemu-user
+#   tools/install-deps.sh clang  - build the tests with clang as well
 #   tools/install-deps.sh guide  - write the level guide
 #   tools/install-deps.sh debian13-check - the check in a fresh Debian 13 root
 #   tools/install-deps.sh cross-check    - the cross builds in fresh Debian 12 roots
@@ -36,14 +37,15 @@ case "${1:-run}" in
   run)    wanted=("${build[@]}" "${runtime[@]}") ;;
   test)   wanted=("${build[@]}" "${runtime[@]}" googletest libgtest-dev${arch:+:$arch} xvfb xdotool imagemagick)
           [[ -n $arch ]] && wanted+=(qemu-user-static) ;;
+  clang)  wanted=(clang libclang-rt-dev) ;;
   art)    wanted=(python3 python3-pil python3-numpy fonts-dejavu-core fonts-dejavu-extra) ;;
   sounds) wanted=(python3 python3-numpy) ;;
   bench)  wanted=("${build[@]}" libbenchmark-dev valgrind) ;;
   deb)    wanted=("${build[@]}" debhelper dpkg-dev lintian) ;;
   guide)  wanted=("${build[@]}" imagemagick python3) ;;
   debian13-check) wanted=(debootstrap) ;;
-  cross-check) wanted=(debootstrap) ;;
-  *) echo "usage: $0 run|test|art|sounds|bench|deb|guide|debian13-check|cross-check" >&2; exit 2 ;;
+  cross-check) wanted=(debootstrap dpkg-dev) ;;
+  *) echo "usage: $0 run|test|clang|art|sounds|bench|deb|guide|debian13-check|cross-check" >&2; exit 2 ;;
 esac
 
 sudo=()
