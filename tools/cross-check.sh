@@ -140,7 +140,8 @@ phase_done
 phase "the package installed with apt and started under qemu-user"
 checker=(/root/kulibrix/packaging/check-installed-package.sh)
 [[ -x packaging/check-installed-package.sh ]] || checker=(/bin/sh "${checker[@]}")
-in_root_emulated "${checker[@]}" "/root/kulibrix/build/deb/${package##*/}"
+# SDL 2's software renderer, as the X-session tests ask for under emulation.
+in_root_emulated /usr/bin/env SDL_RENDER_DRIVER=software "${checker[@]}" "/root/kulibrix/build/deb/${package##*/}"
 phase_done
 
 remove_root

@@ -28,7 +28,7 @@ arch=${2:-}
 if [[ -n $arch ]]; then
   case $1 in deb | test) ;; *) echo "usage: $0 deb|test ARCH" >&2; exit 2 ;; esac
   [[ $arch =~ ^[a-z0-9]+$ ]] || { echo "$0: $arch is not a Debian architecture" >&2; exit 2; }
-  build=(crossbuild-essential-"$arch" cmake pkg-config
+  build=(build-essential crossbuild-essential-"$arch" cmake pkg-config
          libsdl1.2-dev:"$arch" libsdl-mixer1.2-dev:"$arch" libsdl-image1.2-dev:"$arch")
   runtime=(libsdl1.2-compat:"$arch" x11-utils)
 fi

@@ -24,7 +24,7 @@ source "$here/../e2e/session_support.sh"
 
 readonly STEP_TIMEOUT=30        # seconds one step may take to show its screen
 readonly UNSEEN_PRESS_AFTER=3   # seconds after which an unchanged board means a press went unseen
-readonly HOLD_AT_MOST=200       # ms a move's key is held at most: a held key starts a second step after 301 ms
+readonly HOLD_AT_MOST=0.2       # seconds a move's key is held at most: a held key starts a second step after 0.301 s
 readonly STEADY_FOR=0.35        # seconds without change that mean a move and its vanishing are over
 readonly TOLERANCE=4            # differing pixels (at 1x) still taken for a match
 readonly SCREEN=1000x800        # the largest whole scale that fits is 3
@@ -45,7 +45,7 @@ done
 work=$(mktemp -d "${TMPDIR:-/tmp}/kulibrix-installed.XXXXXX")
 shots=$work/screenshots
 mkdir -p "$shots" "$work/home"
-wid="" step="install" shot_count=0
+wid="" step="install"
 
 clean_up_on_exit
 
@@ -77,11 +77,12 @@ start_x_server "$SCREEN"
 scale=1
 
 # shot NAME: the window at 1x (its pixels are whole squares of the scale), as a path;
-# beside it the same with the countdown masked, as *.masked.png.
+# beside it the same with the countdown masked, as *.masked.png. Each shot has a file of
+# its own, named by the time it was taken (it runs in a subshell, where no count would
+# survive), so that two shots can be told apart.
 shot() {
-    shot_count=$((shot_count + 1))
     local file
-    printf -v file '%s/%03d-%s.png' "$shots" "$shot_count" "$1"
+    printf -v file '%s/%s-%s.png' "$shots" "${EPOCHREALTIME//[!0-9]/}" "$1"
     convert "x:$wid" -sample 320x240 -write "$file" \
         -fill black -draw "rectangle $COUNTDOWN_RECT" "${file%.png}.masked.png" 2>/dev/null &&
         echo "$file"
@@ -192,19 +193,22 @@ leave_game() {
 
 key_of() { case $1 in U) echo Up ;; D) echo Down ;; L) echo Left ;; R) echo Right ;; esac; }
 
-milliseconds() { echo $((${EPOCHREALTIME//[!0-9]/} / 1000)); }
-
 # press_move KEY BOARD: holds KEY until the board is no longer BOARD (the game has seen
-# the key and the robot has begun its step), released at the latest after HOLD_AT_MOST
-# ms, so that a slow frame cannot miss the press and a long one cannot make two steps.
+# the key and the robot has begun its step), and released after HOLD_AT_MOST seconds
+# at the latest, so that a slow frame cannot miss the press nor a long hold make two steps.
 press_move() {
-    local until=$(($(milliseconds) + HOLD_AT_MOST)) current
-    xdotool keydown "$1"
-    while (($(milliseconds) < until)); do
-        current=$(shot "${step// /-}-held") || break
-        same "${current%.png}.masked.png" "$2" || break
+    local timer current
+    xdotool keydown "$1" sleep "$HOLD_AT_MOST" keyup "$1" &
+    timer=$!
+    while kill -0 "$timer" 2>/dev/null; do
+        current=$(shot "${step// /-}-held") || continue
+        if ! same "${current%.png}.masked.png" "$2"; then
+            kill "$timer" 2>/dev/null || true
+            xdotool keyup "$1"
+            break
+        fi
     done
-    xdotool keyup "$1"
+    wait "$timer" 2>/dev/null || true
 }
 
 # ---- First start: the launcher's own scale, level 1 cleared
