@@ -112,6 +112,13 @@ run in_root /bin/sh -c "cd /root/kulibrix && make deb ARCH=$arch JOBS=$jobs"
 packages=("$root"/root/kulibrix/build/deb/kulibrix_*_"$arch".deb)
 [[ ${#packages[@]} -eq 1 && -f ${packages[0]} ]] || die "make deb left no single build/deb/kulibrix_*_$arch.deb"
 package=${packages[0]}
+phase_done
+
+phase "make test-build ARCH=$arch inside the root"
+run in_root /bin/sh -c "cd /root/kulibrix && make test-build ARCH=$arch JOBS=$jobs"
+phase_done
+
+phase "what the package holds"
 rm -rf "$work/package" && dpkg-deb -x "$package" "$work/package"
 program=$(od -An -tx1 -N20 "$work/package/usr/lib/games/kulibrix/kulibrix" | tr -d ' \n')
 # The ELF header up to the machine field, against qemu's match for ARCH.
@@ -127,10 +134,6 @@ recommends=$(dpkg-deb -f "$package" Recommends)
 [[ $recommends == "libsdl1.2-compat, x11-utils" ]] ||
     die "the package recommends '$recommends', not sdl12-compat beside Debian 12's classic SDL 1.2"
 say "  ${package##*/}: a program for $arch, the launcher on /usr/lib/$multiarch/sdl12-compat, Recommends: $recommends"
-phase_done
-
-phase "make test-build ARCH=$arch inside the root"
-run in_root /bin/sh -c "cd /root/kulibrix && make test-build ARCH=$arch JOBS=$jobs"
 phase_done
 
 phase "the tests under qemu-user${tests:+ (those matching $tests)}"
