@@ -8,7 +8,7 @@
 #     root has this machine's SDL 1.2 beside ARCH's, as a multiarch system has);
 #   - `make test-build ARCH=ARCH`: the tests cross-built, with what the build runs
 #     (the SDL probe, the test listing) run through qemu-user;
-#   - the tests run under qemu-user (TESTS, a ctest -R pattern, picks some of them);
+#   - the tests run under qemu-user (SKIP_TESTS, a ctest -E pattern, leaves some out);
 #   - the package installed with apt beside the root's own architecture and checked by
 #     packaging/check-installed-package.sh.
 # Where the tests start the game and the launcher as programs, the kernel hands ARCH's
@@ -28,7 +28,7 @@ check_name=cross-check-$arch
 work=$source_dir/build/cross-$arch
 root=$work/root
 jobs=${JOBS:-$(nproc)}
-tests=${TESTS:-}
+skip_tests=${SKIP_TESTS:-}
 
 say() { echo "$check_name: $*"; }
 die() { echo "$check_name: $*" >&2; exit 1; }
@@ -136,8 +136,8 @@ recommends=$(dpkg-deb -f "$package" Recommends)
 say "  ${package##*/}: a program for $arch, the launcher on /usr/lib/$multiarch/sdl12-compat, Recommends: $recommends"
 phase_done
 
-phase "the tests under qemu-user${tests:+ (those matching $tests)}"
-in_root_emulated /bin/sh -c "cd /root/kulibrix/build/test-$arch && ctest --output-on-failure -j $jobs ${tests:+-R '$tests'}"
+phase "the tests under qemu-user${skip_tests:+ but those matching $skip_tests}"
+in_root_emulated /bin/sh -c "cd /root/kulibrix/build/test-$arch && ctest --output-on-failure -j $jobs ${skip_tests:+-E '$skip_tests'}"
 phase_done
 
 phase "the package installed with apt and started under qemu-user"
