@@ -20,9 +20,9 @@ build=(build-essential cmake pkg-config libsdl1.2-dev libsdl-mixer1.2-dev libsdl
 runtime=(libsdl1.2-compat x11-utils)
 # A cross build for another Debian architecture adds that architecture to dpkg and
 # takes the cross compiler and the SDL 1.2 development set of that architecture. That set
-# and the machine's own cannot be installed together: apt is told to remove nothing, so
-# it stops rather than take the other set away (cross-build in a root of its own then,
-# as tools/cross-check.sh does).
+# and the machine's own cannot be installed together: with the machine's own installed it
+# stops before changing anything (cross-build in a root of its own then, as
+# tools/cross-check.sh does), and apt is told to remove nothing.
 arch=${2:-}
 [[ $arch == "$(dpkg --print-architecture)" ]] && arch=
 if [[ -n $arch ]]; then
@@ -51,6 +51,12 @@ esac
 sudo=()
 [[ $(id -u) -eq 0 ]] || sudo=(sudo)
 export DEBIAN_FRONTEND=noninteractive
+native_sdl=$(dpkg-query -W -f='${Status}' "libsdl1.2-dev:$(dpkg --print-architecture)" 2>/dev/null || true)
+if [[ -n $arch && $native_sdl == "install ok installed" ]]; then
+  echo "$0: this machine's own SDL 1.2 development packages are installed, and $arch's cannot be" \
+    "installed beside them: cross-build in a fresh root, as tools/cross-check.sh $arch does" >&2
+  exit 1
+fi
 added_architecture=false
 if [[ -n $arch ]] && ! dpkg --print-foreign-architectures | grep -qx "$arch"; then
   echo "Adding the architecture $arch to dpkg"
@@ -68,9 +74,4 @@ done
 echo "Installing: ${missing[*]}"
 "${sudo[@]}" apt-get update -qq
 [[ ${#missing[@]} -eq 0 ]] && exit 0
-if ! "${sudo[@]}" apt-get install -y -qq --no-install-recommends --no-remove "${missing[@]}"; then
-  [[ -n $arch ]] && echo "$0: the $arch packages could not be installed beside this machine's own" \
-    "(its SDL 1.2 development set cannot be installed with theirs): cross-build in a fresh root," \
-    "as tools/cross-check.sh $arch does" >&2
-  exit 1
-fi
+"${sudo[@]}" apt-get install -y -qq --no-install-recommends --no-remove "${missing[@]}"
