@@ -133,6 +133,7 @@ grep -qx "compat_library=/usr/lib/$multiarch/sdl12-compat/libSDL-1.2.so.0" <<<"$
 recommends=$(dpkg-deb -f "$package" Recommends)
 [[ $recommends == "libsdl1.2-compat, x11-utils" ]] ||
     die "the package recommends '$recommends', not sdl12-compat beside Debian 12's classic SDL 1.2"
+rm -rf "$work/package"
 say "  ${package##*/}: a program for $arch, the launcher on /usr/lib/$multiarch/sdl12-compat, Recommends: $recommends"
 phase_done
 
