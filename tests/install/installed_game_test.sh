@@ -24,7 +24,7 @@ source "$here/../e2e/session_support.sh"
 
 readonly STEP_TIMEOUT=30        # seconds one step may take to show its screen
 readonly UNSEEN_PRESS_AFTER=3   # seconds after which an unchanged board means a press went unseen
-readonly HOLD_AT_MOST=0.28      # seconds a move's key is held at most: a held key starts a second step after 0.301 s
+readonly HOLD_AT_MOST=0.15      # seconds a move's key is held at most: half the 0.301 s after which a held key starts a second step
 readonly STEADY_FOR=0.35        # seconds without change that mean a move and its vanishing are over
 readonly TOLERANCE=4            # differing pixels (at 1x) still taken for a match
 readonly SCREEN=1000x800        # the largest whole scale that fits is 3
