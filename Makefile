@@ -26,15 +26,33 @@ install: build
 # The Debian source and binary packages, from a copy of the sources with packaging/debian
 # as debian/ and the names in packaging/identity: build/deb/kulibrix_<version>.dsc and
 # kulibrix_<version>_<arch>.deb, then lintian on both and appstreamcli on the metainfo.
+# ARCH=arm64 (or armhf, any Debian architecture) cross-builds it for that machine.
+ARCH ?=
 deb:
-	tools/install-deps.sh deb
-	packaging/make-deb.sh
+	tools/install-deps.sh deb $(CROSS)
+	packaging/make-deb.sh $(CROSS)
 
-test:
-	tools/install-deps.sh test
-	cmake -S . -B build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKULIBRIX_WERROR=ON -DKULIBRIX_SANITIZE=ON
-	cmake --build build/test -j $(JOBS)
-	cd build/test && ctest --output-on-failure -j $(JOBS)
+# `make test ARCH=arm64` (or armhf, any Debian architecture) cross-builds the tests in
+# build/test-ARCH with -Werror but without the sanitizers and runs them under qemu-user;
+# the tests that start the game as a program need the kernel to run that
+# architecture's programs through qemu (binfmt_misc; tools/cross-check.sh provides
+# it). `make test TEST_CXX=clang++` builds and tests with clang in build/test-clang++.
+# `make test-build` builds without running the tests.
+CROSS = $(filter-out $(shell dpkg --print-architecture 2>/dev/null),$(ARCH))
+TEST_CXX ?=
+TEST_DIR = build/test$(if $(CROSS),-$(CROSS))$(if $(TEST_CXX),-$(notdir $(TEST_CXX)))
+.PHONY: test-build
+test: test-build
+	cd $(TEST_DIR) && ctest --output-on-failure -j $(JOBS)
+
+test-build:
+	tools/install-deps.sh test $(CROSS)
+	$(if $(findstring clang,$(TEST_CXX)),tools/install-deps.sh clang)
+	flags="-DKULIBRIX_SANITIZE=ON"; \
+	$(if $(CROSS),flags="$$(tools/cross/cmake-flags.sh $(CROSS)) -DKULIBRIX_SANITIZE=OFF" || exit 1;) \
+	cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKULIBRIX_WERROR=ON \
+		$(if $(TEST_CXX),-DCMAKE_CXX_COMPILER=$(TEST_CXX)) $$flags
+	cmake --build $(TEST_DIR) -j $(JOBS)
 
 clean:
 	rm -rf build

@@ -3,12 +3,14 @@
 # packaging/debian as debian/ and the publisher's names from packaging/identity filled
 # in, then checks them: lintian on both, and appstreamcli on the packaged metainfo,
 # each with no error or warning.
-#   packaging/make-deb.sh     (from the top of the source tree; `make deb` runs it)
+#   packaging/make-deb.sh [ARCH]   (`make deb` runs it; ARCH, another Debian architecture,
+#                                   cross-builds the binary package for that machine)
 # Leaves build/deb/kulibrix_<version>.dsc, its tarball and kulibrix_<version>_<arch>.deb.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 die() { echo "make-deb: $*" >&2; exit 1; }
+cross=${1:-}
 
 # ---- The names and the version
 
@@ -58,8 +60,8 @@ if grep -n '@[A-Z_]*@' "$source"/debian/{control,changelog,copyright}; then die 
 
 # ---- Build and check
 
-(cd "$source" && dpkg-buildpackage -us -uc)
-arch=$(dpkg-architecture -qDEB_HOST_ARCH)
+(cd "$source" && dpkg-buildpackage -us -uc ${cross:+-a "$cross" -Pcross,nocheck})
+arch=$(dpkg-architecture ${cross:+-a "$cross"} -qDEB_HOST_ARCH 2>/dev/null)
 dsc=$out/kulibrix_$version.dsc
 deb=$out/kulibrix_${version}_$arch.deb
 [[ -f $dsc && -f $deb ]] || die "dpkg-buildpackage left no $dsc and $deb"

@@ -6,39 +6,76 @@
 #   tools/install-deps.sh sounds - regenerate the sounds and the tune
 #   tools/install-deps.sh bench  - the frame benchmark
 #   tools/install-deps.sh deb    - build the Debian package
+#   tools/install-deps.sh deb ARCH  - cross-build it for the Debian architecture ARCH
+#   tools/install-deps.sh test ARCH - cross-build the tests for ARCH and run them under qemu-user
+#   tools/install-deps.sh clang  - build the tests with clang as well
 #   tools/install-deps.sh guide  - write the level guide
 #   tools/install-deps.sh debian13-check - the check in a fresh Debian 13 root
+#   tools/install-deps.sh cross-check    - the cross builds in fresh Debian 12 roots
 set -euo pipefail
 
 build=(build-essential cmake pkg-config libsdl1.2-dev libsdl-mixer1.2-dev libsdl-image1.2-dev)
 # The launcher scales the window on sdl12-compat, which it finds in its private
 # directory where the system's SDL 1.2 is the classic one; xdpyinfo reads the display's size.
 runtime=(libsdl1.2-compat x11-utils)
+# A cross build for another Debian architecture adds that architecture to dpkg and
+# takes the cross compiler and the SDL 1.2 development set of that architecture. That set
+# and the machine's own cannot be installed together: with the machine's own installed it
+# stops before changing anything (cross-build in a root of its own then, as
+# tools/cross-check.sh does), and apt is told to remove nothing.
+arch=${2:-}
+[[ $arch == "$(dpkg --print-architecture)" ]] && arch=
+if [[ -n $arch ]]; then
+  case $1 in deb | test) ;; *) echo "usage: $0 deb|test ARCH" >&2; exit 2 ;; esac
+  [[ $arch =~ ^[a-z0-9]+$ ]] || { echo "$0: $arch is not a Debian architecture" >&2; exit 2; }
+  build=(build-essential crossbuild-essential-"$arch" cmake pkg-config
+         libsdl1.2-dev:"$arch" libsdl-mixer1.2-dev:"$arch" libsdl-image1.2-dev:"$arch")
+  runtime=(libsdl1.2-compat:"$arch" x11-utils)
+fi
+
 case "${1:-run}" in
   run)    wanted=("${build[@]}" "${runtime[@]}") ;;
   # SDL 2's headers for the tests that play with its virtual game controller; strace for
   # the whole-program test that watches the game's renames and syncs.
-  test)   wanted=("${build[@]}" "${runtime[@]}" googletest libgtest-dev xvfb xdotool imagemagick libsdl2-dev appstream strace) ;;
+  test)   wanted=("${build[@]}" "${runtime[@]}" googletest libgtest-dev${arch:+:$arch} xvfb xdotool imagemagick
+                  libsdl2-dev${arch:+:$arch} appstream strace)
+          [[ -n $arch ]] && wanted+=(qemu-user-static) ;;
+  clang)  wanted=(clang libclang-rt-dev) ;;
   art)    wanted=(python3 python3-pil python3-numpy fonts-dejavu-core fonts-dejavu-extra) ;;
   sounds) wanted=(python3 python3-numpy) ;;
   bench)  wanted=("${build[@]}" libbenchmark-dev valgrind) ;;
   deb)    wanted=("${build[@]}" debhelper dpkg-dev lintian appstream) ;;
   guide)  wanted=("${build[@]}" imagemagick python3) ;;
   debian13-check) wanted=(debootstrap) ;;
-  *) echo "usage: $0 run|test|art|sounds|bench|deb|guide|debian13-check" >&2; exit 2 ;;
+  cross-check) wanted=(debootstrap dpkg-dev) ;;
+  *) echo "usage: $0 run|test|clang|art|sounds|bench|deb|guide|debian13-check|cross-check" >&2; exit 2 ;;
 esac
+
+# sudo drops the caller's environment, so debconf's frontend goes through it as an argument.
+sudo=()
+[[ $(id -u) -eq 0 ]] || sudo=(sudo DEBIAN_FRONTEND=noninteractive)
+export DEBIAN_FRONTEND=noninteractive
+native_sdl=$(dpkg-query -W -f='${Status}' "libsdl1.2-dev:$(dpkg --print-architecture)" 2>/dev/null || true)
+if [[ -n $arch && $native_sdl == "install ok installed" ]]; then
+  echo "$0: this machine's own SDL 1.2 development packages are installed, and $arch's cannot be" \
+    "installed beside them: cross-build in a fresh root, as tools/cross-check.sh $arch does" >&2
+  exit 1
+fi
+added_architecture=false
+if [[ -n $arch ]] && ! dpkg --print-foreign-architectures | grep -qx "$arch"; then
+  echo "Adding the architecture $arch to dpkg"
+  "${sudo[@]}" dpkg --add-architecture "$arch"
+  added_architecture=true
+fi
 
 missing=()
 for package in "${wanted[@]}"; do
   status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
   [[ "$status" == "install ok installed" ]] || missing+=("$package")
 done
-[[ ${#missing[@]} -eq 0 ]] && exit 0
+[[ ${#missing[@]} -eq 0 ]] && ! $added_architecture && exit 0
 
 echo "Installing: ${missing[*]}"
-# sudo drops the caller's environment, so debconf's frontend goes through it as an argument.
-sudo=()
-[[ $(id -u) -eq 0 ]] || sudo=(sudo DEBIAN_FRONTEND=noninteractive)
-export DEBIAN_FRONTEND=noninteractive
 "${sudo[@]}" apt-get update -qq
-"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+[[ ${#missing[@]} -eq 0 ]] && exit 0
+"${sudo[@]}" apt-get install -y -qq --no-install-recommends --no-remove "${missing[@]}"

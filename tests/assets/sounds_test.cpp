@@ -24,7 +24,15 @@
 #include "shell/app.h"
 #include "temp_dir.h"
 
+// GCC names AddressSanitizer with a macro, clang with a feature test.
 #if defined(__SANITIZE_ADDRESS__)
+#define KULIBRIX_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KULIBRIX_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(KULIBRIX_ADDRESS_SANITIZER)
 #include <sanitizer/lsan_interface.h>
 #endif
 
@@ -39,6 +47,19 @@ using testing_support::writeFile;
 constexpr int Rate = 22050;  // the rate openAudioDevice asks for
 constexpr int FrameBytes = 4;  // 16-bit stereo, as the game opens the device
 const fs::path SourceData = fs::path(KULIBRIX_SOURCE_DIR) / "data";
+
+// The device is opened little-endian (AUDIO_S16LSB), so chunks and the disk driver's
+// output hold little-endian samples whatever the machine's byte order.
+std::vector<Sint16> littleEndianSamples(const void* data, std::size_t byteCount) {
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    std::vector<Sint16> samples(byteCount / 2);
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        samples[i] = static_cast<Sint16>(static_cast<std::uint16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8));
+    }
+    return samples;
+}
+
+std::vector<Sint16> samplesOf(const Mix_Chunk* chunk) { return littleEndianSamples(chunk->abuf, chunk->alen); }
 
 // Opens the device as the game does and frees whatever loadSounds loaded afterwards,
 // so that each test starts from empty handles.
@@ -107,9 +128,8 @@ TEST_F(SoundTest, EveryFileInDataLoadsWithTheIntendedLengthAndLevel) {
         const double seconds = static_cast<double>(chunk->alen) / (Rate * FrameBytes);
         EXPECT_GE(seconds, effect.minSeconds);
         EXPECT_LE(seconds, effect.maxSeconds);
-        const auto* samples = reinterpret_cast<const Sint16*>(chunk->abuf);
         int peak = 0;
-        for (Uint32 i = 0; i < chunk->alen / 2; ++i) peak = std::max(peak, std::abs(int{samples[i]}));
+        for (const Sint16 sample : samplesOf(chunk)) peak = std::max(peak, std::abs(int{sample}));
         EXPECT_GT(peak, 32767 / 5) << "too quiet to hear over the tune";
         EXPECT_LT(peak, 32767) << "clipped";
     }
@@ -173,9 +193,6 @@ double filteredEnergy(std::vector<Section> filters, const Sint16* samples, std::
 
 double decibels(double energyRatio) { return 10 * std::log10(energyRatio); }
 
-const Sint16* samplesOf(const Mix_Chunk* chunk) { return reinterpret_cast<const Sint16*>(chunk->abuf); }
-std::size_t sampleCount(const Mix_Chunk* chunk) { return chunk->alen / 2; }
-
 // The time-up warning matters most: over its whole length it carries at least as much
 // A-weighted energy as the ball pop, and its last note dies away: after the last 10 ms
 // within 6 dB of the loudest, it runs on for at least 200 ms, falling in every 50 ms, to
@@ -185,15 +202,16 @@ TEST_F(SoundTest, TheTimeUpWarningIsAsLoudAsTheBallPopAndDiesAway) {
     loadProjectSounds();
     ASSERT_NE(BallSound, nullptr);
     ASSERT_NE(TimesUpSound, nullptr);
-    const double againstBall =
-        decibels(filteredEnergy(aWeighting(), samplesOf(TimesUpSound), 0, sampleCount(TimesUpSound)) /
-                 filteredEnergy(aWeighting(), samplesOf(BallSound), 0, sampleCount(BallSound)));
+    const std::vector<Sint16> warning = samplesOf(TimesUpSound);
+    const std::vector<Sint16> ball = samplesOf(BallSound);
+    const double againstBall = decibels(filteredEnergy(aWeighting(), warning.data(), 0, warning.size()) /
+                                        filteredEnergy(aWeighting(), ball.data(), 0, ball.size()));
     EXPECT_GE(againstBall, 0.0) << "the time-up warning is " << -againstBall << " dB(A) quieter than the ball pop";
 
     constexpr std::size_t window = Rate / 100 * 2;  // 10 ms of stereo samples
     std::vector<double> envelope;
-    for (std::size_t i = 0; i + window <= sampleCount(TimesUpSound); i += window) {
-        envelope.push_back(filteredEnergy({}, samplesOf(TimesUpSound), i, i + window));
+    for (std::size_t i = 0; i + window <= warning.size(); i += window) {
+        envelope.push_back(filteredEnergy({}, warning.data(), i, i + window));
     }
     const double loudest = *std::max_element(envelope.begin(), envelope.end());
     std::size_t lastLoud = envelope.size() - 1;
@@ -284,8 +302,7 @@ TEST_F(SoundTest, TuneMixesToAudibleUnclippedStereoWithItsLowEndInTheMiddle) {
     closeAudio();  // the disk driver writes silence for as long as the device is open
 
     const std::string raw = readFile(output);
-    std::vector<Sint16> samples(raw.size() / 2);
-    std::memcpy(samples.data(), raw.data(), samples.size() * 2);
+    const std::vector<Sint16> samples = littleEndianSamples(raw.data(), raw.size());
     std::size_t first = startSample > queuedSamples ? startSample - queuedSamples : 0;
     while (first + 1 < samples.size() && samples[first] == 0 && samples[first + 1] == 0) first += 2;
     ASSERT_LT(first + 1, samples.size()) << "the tune mixed to silence";
@@ -405,11 +422,11 @@ TEST_P(DamagedDataTest, LeavesEveryHandleEmptyOrPlayable) {
         }
     }
     openAudio();
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(KULIBRIX_ADDRESS_SANITIZER)
     if (GetParam().mixerLeaksStream) __lsan_disable();
 #endif
     loadSounds();
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(KULIBRIX_ADDRESS_SANITIZER)
     if (GetParam().mixerLeaksStream) __lsan_enable();
 #endif
 

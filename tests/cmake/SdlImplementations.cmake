@@ -15,11 +15,11 @@ if(NOT _probe_built)
 endif()
 
 # The implementation the probe loads with the given library directory first ("" for none).
+# A cross build runs it through the emulator that runs its tests.
 function(_sdl_implementation_with directory result)
+  set(command ${CMAKE_CROSSCOMPILING_EMULATOR} "${_probe}")
   if(directory)
-    set(command ${CMAKE_COMMAND} -E env "LD_LIBRARY_PATH=${directory}" "${_probe}")
-  else()
-    set(command "${_probe}")
+    set(command ${CMAKE_COMMAND} -E env "LD_LIBRARY_PATH=${directory}" ${command})
   endif()
   execute_process(COMMAND ${command} OUTPUT_VARIABLE version RESULT_VARIABLE status
                   OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)

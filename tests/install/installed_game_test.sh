@@ -26,7 +26,8 @@ source "$here/../e2e/expected_frames.sh"
 source "$here/../e2e/session_support.sh"
 
 readonly STEP_TIMEOUT=30        # seconds one step may take to show its screen
-readonly UNSEEN_PRESS_AFTER=3   # seconds after which an unchanged board means a tap went unseen
+readonly UNSEEN_PRESS_AFTER=3   # seconds after which an unchanged board means a press went unseen
+readonly HOLD_AT_MOST=0.15      # seconds a move's key is held at most: half the 0.301 s after which a held key starts a second step
 readonly STEADY_FOR=0.35        # seconds without change that mean a move and its vanishing are over
 readonly TOLERANCE=4            # differing pixels (at 1x) still taken for a match
 readonly SCREEN=1000x800        # the largest whole scale that fits is 3
@@ -50,7 +51,7 @@ done
 work=$(mktemp -d "${TMPDIR:-/tmp}/kulibrix-installed.XXXXXX")
 shots=$work/screenshots
 mkdir -p "$shots" "$work/home"
-wid="" step="install" shot_count=0 classic_note=""
+wid="" step="install" classic_note=""
 
 clean_up_on_exit
 
@@ -82,11 +83,12 @@ start_x_server "$SCREEN"
 scale=1
 
 # shot NAME: the window at 1x (its pixels are whole squares of the scale), as a path;
-# beside it the same with the countdown masked, as *.masked.png.
+# beside it the same with the countdown masked, as *.masked.png. Each shot has a file of
+# its own, named by the time it was taken (it runs in a subshell, where no count would
+# survive), so that two shots can be told apart.
 shot() {
-    shot_count=$((shot_count + 1))
     local file
-    printf -v file '%s/%03d-%s.png' "$shots" "$shot_count" "$1"
+    printf -v file '%s/%s-%s.png' "$shots" "${EPOCHREALTIME//[!0-9]/}" "$1"
     convert "x:$wid" -sample 320x240 -write "$file" \
         -fill black -draw "rectangle $COUNTDOWN_RECT" "${file%.png}.masked.png" 2>/dev/null &&
         echo "$file"
@@ -213,6 +215,24 @@ frame_rate() {
     awk -v first="$first" 'END { split(first, f, " "); printf "%d\n", ($1 - f[1]) * 1000 / ($2 - f[2]) }' "$work/frames"
 }
 
+# press_move KEY BOARD: holds KEY until the board is no longer BOARD (the game has seen
+# the key and the robot has begun its step), and released after HOLD_AT_MOST seconds
+# at the latest, so that a slow frame cannot miss the press nor a long hold make two steps.
+press_move() {
+    local timer current
+    xdotool keydown "$1" sleep "$HOLD_AT_MOST" keyup "$1" &
+    timer=$!
+    while kill -0 "$timer" 2>/dev/null; do
+        current=$(shot "${step// /-}-held") || continue
+        if ! same "${current%.png}.masked.png" "$2"; then
+            kill "$timer" 2>/dev/null || true
+            xdotool keyup "$1"
+            break
+        fi
+    done
+    wait "$timer" 2>/dev/null || true
+}
+
 # ---- First start: the launcher's own scale, level 1 cleared
 
 step="first start"
@@ -239,12 +259,12 @@ started=$SECONDS
 board=$(steady_board_unlike "$work/menu_0.masked.png")
 same "$board" "$work/level_1.masked.png" || fail "Start Game did not show level 1"
 
-# Each move is a tap far shorter than a step; the next waits until the board is at rest.
+# Each move is a press shorter than a step; the next waits until the board is at rest.
 for ((i = 0; i < ${#moves}; i++)); do
     step="move $((i + 1)) of ${#moves} (${moves:i:1})"
     key=$(key_of "${moves:i:1}")
     for attempt in 1 2 3; do
-        xdotool keydown "$key" sleep 0.08 keyup "$key"
+        press_move "$key" "$board"
         pressed=$SECONDS
         next=$(steady_board)
         until ! same "$next" "$board" || ((SECONDS - pressed >= UNSEEN_PRESS_AFTER)); do

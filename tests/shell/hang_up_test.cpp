@@ -6,6 +6,7 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "subprocess.h"
 #include "temp_dir.h"
@@ -18,10 +19,12 @@ using testing_support::readFile;
 
 TEST(HangUpTest, ItShutsDownAsOnSigtermAndKeepsItsFiles) {
     testing_support::ScopedWorkingDirectory directory;
-    auto game = testing_support::startGame(
-        directory.path(), testing_support::withSanitizerSettings({"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"}));
+    const auto sound = directory.path() / "sound.raw";
+    std::vector<std::string> settings = testing_support::soundToFile(sound);
+    settings.push_back("SDL_VIDEODRIVER=dummy");
+    auto game = testing_support::startGame(directory.path(), testing_support::withSanitizerSettings(settings));
     ASSERT_GT(game.pid, 0);
-    ASSERT_TRUE(testing_support::waitForHandler(game, SIGHUP, 20s));
+    ASSERT_TRUE(testing_support::waitForFile(sound, 20s)) << "the game did not open its audio device";
     ASSERT_TRUE(testing_support::waitForFile(directory.path() / "data/password.ini", 20s));
     std::this_thread::sleep_for(200ms);  // let the loop draw a few frames
     kill(game.pid, SIGHUP);

@@ -3,8 +3,7 @@
 #include <signal.h>
 
 #include <chrono>
-#include <fstream>
-#include <sstream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -16,7 +15,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto HandlerTimeout = 30s;    // the sanitized game may start slowly on a loaded machine
+constexpr auto UpTimeout = 30s;  // the sanitized game may start slowly on a loaded machine
 constexpr auto ProgressFileWait = 2s;
 constexpr auto FramesBeforeSigterm = 300ms;
 constexpr auto ExitTimeout = 30s;
@@ -28,38 +27,19 @@ std::vector<std::string> sanitizerEnvironment() {
         "halt_on_error=1:print_stacktrace=1:exitcode=" + std::to_string(UndefinedBehaviourExit));
 }
 
-struct ProcessView {
-    bool gone = true;  // exited (a zombie) or no such process
-    bool catchesSigterm = false;
-};
-
-ProcessView viewOf(pid_t pid) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    ProcessView view;
-    std::string line;
-    while (std::getline(status, line)) {
-        std::istringstream fields(line);
-        std::string name, value;
-        fields >> name >> value;
-        if (name == "State:") view.gone = value == "Z" || value == "X";
-        if (name == "SigCgt:") view.catchesSigterm = (std::stoull(value, nullptr, 16) >> (SIGTERM - 1)) & 1;
-    }
-    return view;
-}
-
 }  // namespace
 
 StartUpResult startAndTerminate(const std::filesystem::path& workingDirectory) {
-    testing_support::Child child = testing_support::startGame(workingDirectory, sanitizerEnvironment());
+    const std::filesystem::path sound = workingDirectory / "sound.raw";
+    std::vector<std::string> environment = testing_support::soundToFile(sound);
+    for (std::string& setting : sanitizerEnvironment()) environment.push_back(std::move(setting));
+    testing_support::Child child = testing_support::startGame(workingDirectory, environment);
     StartUpResult result;
     if (child.pid <= 0) return result;
 
-    // SDL sets its SIGTERM handler, which asks the main loop to quit, as video comes up.
-    const auto deadline = std::chrono::steady_clock::now() + HandlerTimeout;
-    for (ProcessView view = viewOf(child.pid); !view.gone && !view.catchesSigterm; view = viewOf(child.pid)) {
-        if (std::chrono::steady_clock::now() > deadline) break;
-        std::this_thread::sleep_for(5ms);
-    }
+    // The sound file appears once SDL turns SIGTERM into a quit request; a child that
+    // dies before is found by the wait for its exit.
+    testing_support::waitForFile(sound, UpTimeout);
     testing_support::waitForFile(workingDirectory / "data" / "password.ini", ProgressFileWait);
     std::this_thread::sleep_for(FramesBeforeSigterm);
 

@@ -16,8 +16,8 @@ struct StartUpResult {
     std::string output;   // standard output
 };
 
-// Runs the game until SDL has taken over SIGTERM (its video is up), then until the
-// progress file is there or a short wait is over, then sends SIGTERM and waits.
+// Runs the game, its sound going to a file, until that file appears (SDL has taken
+// over SIGTERM), then until the progress file is there or a short wait is over, then sends SIGTERM and waits.
 StartUpResult startAndTerminate(const std::filesystem::path& workingDirectory);
 
 }  // namespace kulibrix::soak

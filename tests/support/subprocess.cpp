@@ -94,19 +94,8 @@ std::string readAll(Child& child) { return readToEnd(child.stdoutPipe); }
 
 std::string readAllErrors(Child& child) { return readToEnd(child.stderrPipe); }
 
-bool waitForHandler(const Child& child, int signal, std::chrono::milliseconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    const std::string statusFile = "/proc/" + std::to_string(child.pid) + "/status";
-    while (std::chrono::steady_clock::now() < deadline) {
-        std::ifstream status(statusFile);
-        std::string line;
-        while (std::getline(status, line)) {
-            if (line.rfind("SigCgt:", 0) != 0) continue;
-            if ((std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1) return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return false;
+std::vector<std::string> soundToFile(const std::filesystem::path& file) {
+    return {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + file.string()};
 }
 
 bool waitForFile(const std::filesystem::path& file, std::chrono::milliseconds timeout) {

@@ -42,8 +42,12 @@ std::string readAll(Child& child);
 // The same for a captured standard error; read it after standard output.
 std::string readAllErrors(Child& child);
 
-// Waits until the child has a handler of its own for the signal, at most timeout.
-bool waitForHandler(const Child& child, int signal, std::chrono::milliseconds timeout);
+// Settings that send the child's sound to a file through SDL's disk audio driver. The
+// file appears when the game opens its audio device: by then SDL turns SIGTERM into a
+// quit request and the game catches SIGHUP, and only the progress file and the first
+// screen remain to start. The sign is the game's own, unlike a handler listed in
+// /proc/PID/status, which under an emulator may be the emulator's.
+std::vector<std::string> soundToFile(const std::filesystem::path& file);
 
 // Waits until the file exists, at most timeout.
 bool waitForFile(const std::filesystem::path& file, std::chrono::milliseconds timeout);
