@@ -56,10 +56,20 @@ Ground groundOf(const LevelRecord& level) {
     for (Cell& c : g.walls.cells)
         if (!rules::isWall(c)) c = EmptyCell;
     const Board& walls = g.walls.cells;
-    const PushTable pushes = pushesBetween(walls);
+    g.pushes = pushesBetween(walls);
+    const PushTable& pushes = g.pushes;
+    // Balls only ever stand where the level's own balls can be pushed to.
+    for (int c = 0; c < BoardCellCount; ++c) {
+        bool reached = false;
+        for (int b = 0; b < BoardCellCount && !reached; ++b)
+            reached = rules::isBall(level.cells[static_cast<std::size_t>(b)]) &&
+                      pushes[static_cast<std::size_t>(b)][static_cast<std::size_t>(c)] < Never;
+        if (reached) g.open.push_back(static_cast<std::int16_t>(c));
+    }
 
     // beside[a][q]: the fewest pushes from a to any cell beside q.
-    PushTable beside(BoardCellCount);
+    PushTable& beside = g.beside;
+    beside.resize(BoardCellCount);
     for (std::size_t a = 0; a < BoardCellCount; ++a) {
         for (int q = 0; q < BoardCellCount; ++q) {
             std::int16_t best = Never;
