@@ -134,7 +134,8 @@ ColourCells colourOf(const Key& key, int colour) {
 }
 
 // The bound and each of its parts alone (the colours' groups, the walk to the first
-// push), with and without the remembered colours, at every state of every board.
+// push; the bound adds the steps between colours), with and without the remembered
+// colours, at every state of every board.
 TEST(LowerBound, NeverExceedsTheFastestTimeFromAnyState) {
     const Timing timing;
     for (const SmallBoard& b : smallBoards()) {
@@ -166,7 +167,7 @@ TEST(LowerBound, NeverExceedsTheFastestTimeFromAnyState) {
                 const int walk = walkToFirstPush(g.states[i].cells, key.robot);
                 ASSERT_GE(walk, key.balls[0] == NoBall ? -1 : 0) << "state " << i;
                 ASSERT_LE(walk * timing.stepMs(), g.toClear[i]) << "state " << i;
-                ASSERT_EQ(*bound, colours + std::max(walk, 0) * timing.stepMs()) << "state " << i;
+                ASSERT_GE(*bound, colours + std::max(walk, 0) * timing.stepMs()) << "state " << i;
                 tightStates += g.toClear[i] > 0 && *bound == g.toClear[i] ? 1 : 0;
             } else {
                 ++lostStates;
@@ -182,8 +183,9 @@ TEST(LowerBound, NeverExceedsTheFastestTimeFromAnyState) {
     }
 }
 
-// Worked by hand: what the groups of a colour cost, and where the walk counts.
-TEST(LowerBound, PricesEachGroupOfAColourAndTheWalkToThePush) {
+// Worked by hand: what the groups of a colour cost, where the walk counts, and the
+// steps between colours.
+TEST(LowerBound, PricesGroupsOfAColourTheWalkToThePushAndTheStepsBetweenColours) {
     const Timing timing;
     const int step = timing.stepMs();
     const int marking = timing.markingMs();
@@ -192,21 +194,28 @@ TEST(LowerBound, PricesEachGroupOfAColourAndTheWalkToThePush) {
         SmallBoard board;
         int redMs;
         int walk;
+        int totalMs;
     };
     const Case cases[] = {
         // Two pairs three cells apart: each pair needs two pushes and a marking; the
         // far pairing, or one ball alone, is never cheaper.
         {"two pairs", {"", 5, 1, {{0, "1111111111111"}, {1, "1...........1"}, {2, "1.R..R.R..R.1"},
                                  {3, "1...........1"}, {4, "1111111111111"}}},
-         2 * (2 * step + marking), 0},
+         2 * (2 * step + marking), 0, 2 * (2 * step + marking)},
         // Three: the lowest one comes up between the others, and all three vanish.
         {"three", {"", 3, 5, {{0, "1111111"}, {1, "1.....1"}, {2, "1.R.R.1"}, {3, "1.....1"},
                              {4, "1..R..1"}, {5, "1.....1"}, {6, "1111111"}}},
-         2 * step + marking, 0},
+         2 * step + marking, 0, 2 * step + marking},
         // The robot walks three cells before it can push a ball.
         {"a walk first", {"", 7, 1, {{0, "111111111"}, {1, "1.......1"}, {2, "1.R.R...1"},
                                     {3, "1.......1"}, {4, "111111111"}}},
-         step + marking, 3},
+         step + marking, 3, 3 * step + step + marking},
+        // A pair of each colour, far apart: after the first push of red (one step to
+        // it) the robot steps at least two cells to the blues, then blue's push and
+        // marking (red's marking may fall in those steps).
+        {"two colours apart", {"", 6, 2, {{0, "1111111111111"}, {1, "1...........1"}, {2, "1.R.R...B.B.1"},
+                                         {3, "1...........1"}, {4, "1111111111111"}}},
+         step + marking, 1, (1 + 2 + 1) * step + marking},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -216,7 +225,7 @@ TEST(LowerBound, PricesEachGroupOfAColourAndTheWalkToThePush) {
         ASSERT_TRUE(keyOf(start, key));
         EXPECT_EQ(colourMs(ground, colourOf(key, 0), timing), c.redMs);
         EXPECT_EQ(walkToFirstPush(start.cells, key.robot), c.walk);
-        EXPECT_EQ(timeStillNeeded(ground, key, timing), c.redMs + c.walk * step);
+        EXPECT_EQ(timeStillNeeded(ground, key, timing), c.totalMs);
     }
 }
 

@@ -138,7 +138,10 @@ int ColourCosts::msFor(const Ground& ground, const ColourCells& colour, const Ti
 
 // Nothing moves until the first push, so the robot first walks, over the board as
 // it is, to a cell from which some ball can be pushed now.
-int walkToFirstPush(const Board& cells, int robotCell) {
+std::array<int, ColourCount> walksToFirstPush(const Board& cells, int robotCell) {
+    std::array<int, ColourCount> walks;
+    walks.fill(-1);
+    int found = 0;
     std::array<std::int16_t, BoardCellCount> distance;
     distance.fill(-1);
     std::array<std::int16_t, BoardCellCount> queue{};
@@ -146,7 +149,7 @@ int walkToFirstPush(const Board& cells, int robotCell) {
     int tail = 0;
     distance[static_cast<std::size_t>(robotCell)] = 0;
     queue[static_cast<std::size_t>(tail++)] = static_cast<std::int16_t>(robotCell);
-    while (head < tail) {
+    while (head < tail && found < ColourCount) {
         const int cell = queue[static_cast<std::size_t>(head++)];
         const int x = cell % BoardColumns;
         const int y = cell / BoardColumns;
@@ -155,8 +158,13 @@ int walkToFirstPush(const Board& cells, int robotCell) {
             if (!onBoard(x + o.dx, y + o.dy)) continue;
             const Cell next = cells[static_cast<std::size_t>(cellIndex(x + o.dx, y + o.dy))];
             if (rules::isBall(next) && onBoard(x + 2 * o.dx, y + 2 * o.dy) &&
-                rules::isEmpty(cells[static_cast<std::size_t>(cellIndex(x + 2 * o.dx, y + 2 * o.dy))]))
-                return distance[static_cast<std::size_t>(cell)];
+                rules::isEmpty(cells[static_cast<std::size_t>(cellIndex(x + 2 * o.dx, y + 2 * o.dy))])) {
+                int& w = walks[static_cast<std::size_t>(next - RedBall)];
+                if (w < 0) {
+                    w = distance[static_cast<std::size_t>(cell)];
+                    ++found;
+                }
+            }
         }
         for (const Direction d : Directions) {
             const rules::Offset o = rules::directionOffset(d);
@@ -167,7 +175,63 @@ int walkToFirstPush(const Board& cells, int robotCell) {
             queue[static_cast<std::size_t>(tail++)] = static_cast<std::int16_t>(next);
         }
     }
-    return -1;
+    return walks;
+}
+
+int walkToFirstPush(const Board& cells, int robotCell) {
+    int fewest = -1;
+    for (const int w : walksToFirstPush(cells, robotCell))
+        if (w >= 0 && (fewest < 0 || w < fewest)) fewest = w;
+    return fewest;
+}
+
+// The colours in the order of their first pushes. The robot walks to the first
+// push of the first colour; between the first pushes of two colours it steps at
+// least from beside a ball of one to beside a ball of the other; after the first
+// push of a colour come all the pushes and markings of it and of every colour
+// first pushed later. So for each colour j in the order the time is at least the
+// walk, the steps between colours up to j, and what j and the later ones need; the
+// bound is the least, over every order, of the largest of these.
+int colourOrderMs(const Ground& ground, const std::array<ColourCells, ColourCount>& colours,
+                  const std::array<int, ColourCount>& colourMsOf, const std::array<int, ColourCount>& firstWalk,
+                  const Timing& timing) {
+    std::array<int, ColourCount> present{};
+    int count = 0;
+    for (int c = 0; c < ColourCount; ++c)
+        if (colours[static_cast<std::size_t>(c)].count > 0) present[static_cast<std::size_t>(count++)] = c;
+    std::array<std::array<int, ColourCount>, ColourCount> between{};
+    for (int i = 0; i < count; ++i) {
+        for (int j = 0; j < count; ++j) {
+            const ColourCells& a = colours[static_cast<std::size_t>(present[static_cast<std::size_t>(i)])];
+            const ColourCells& b = colours[static_cast<std::size_t>(present[static_cast<std::size_t>(j)])];
+            int fewest = Never;
+            for (int x = 0; x < a.count; ++x)
+                for (int y = 0; y < b.count; ++y)
+                    fewest = std::min(fewest, ground.stepsApart(a.cells[static_cast<std::size_t>(x)],
+                                                                b.cells[static_cast<std::size_t>(y)]));
+            between[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] = fewest;
+        }
+    }
+    std::array<int, ColourCount> order{};
+    for (int i = 0; i < count; ++i) order[static_cast<std::size_t>(i)] = i;
+    int best = LostMs;
+    do {
+        const int first = present[static_cast<std::size_t>(order[0])];
+        if (firstWalk[static_cast<std::size_t>(first)] < 0) continue;  // nothing of it can be pushed first
+        int rest = 0;
+        for (int i = 0; i < count; ++i) rest += colourMsOf[static_cast<std::size_t>(present[static_cast<std::size_t>(order[static_cast<std::size_t>(i)])])];
+        int steps = firstWalk[static_cast<std::size_t>(first)];
+        int largest = steps * timing.stepMs() + rest;
+        for (int j = 1; j < count; ++j) {
+            rest -= colourMsOf[static_cast<std::size_t>(present[static_cast<std::size_t>(order[static_cast<std::size_t>(j - 1)])])];
+            steps += between[static_cast<std::size_t>(order[static_cast<std::size_t>(j - 1)])]
+                            [static_cast<std::size_t>(order[static_cast<std::size_t>(j)])];
+            if (steps >= Never) break;  // no such order
+            largest = std::max(largest, steps * timing.stepMs() + rest);
+        }
+        if (steps < Never) best = std::min(best, largest);
+    } while (std::next_permutation(order.begin(), order.begin() + count));
+    return best;
 }
 
 std::optional<int> timeStillNeeded(const Ground& ground, const Key& key, const Board& cells, const Timing& timing,
@@ -179,15 +243,15 @@ std::optional<int> timeStillNeeded(const Ground& ground, const Key& key, const B
         ColourCells& c = colours[static_cast<std::size_t>(ballColour(b))];
         c.cells[static_cast<std::size_t>(c.count++)] = static_cast<std::uint16_t>(ballCell(b));
     }
-    int total = 0;
-    for (const ColourCells& c : colours) {
-        const int ms = costs ? costs->msFor(ground, c, timing) : colourMs(ground, c, timing);
-        if (ms >= LostMs) return std::nullopt;
-        total += ms;
+    std::array<int, ColourCount> ms{};
+    for (int c = 0; c < ColourCount; ++c) {
+        const ColourCells& colour = colours[static_cast<std::size_t>(c)];
+        ms[static_cast<std::size_t>(c)] = costs ? costs->msFor(ground, colour, timing) : colourMs(ground, colour, timing);
+        if (ms[static_cast<std::size_t>(c)] >= LostMs) return std::nullopt;
     }
-    const int walk = walkToFirstPush(cells, key.robot);
-    if (walk < 0) return std::nullopt;
-    return total + walk * timing.stepMs();
+    const int total = colourOrderMs(ground, colours, ms, walksToFirstPush(cells, key.robot), timing);
+    if (total >= LostMs) return std::nullopt;
+    return total;
 }
 
 std::optional<int> timeStillNeeded(const Ground& ground, const Key& key, const Timing& timing) {

@@ -52,8 +52,16 @@ private:
 int colourMs(const Ground& ground, const ColourCells& colour, const Timing& timing);
 
 // The steps the robot walks before it can push any ball on cells from robotCell, or
-// -1 when it can push none.
+// -1 when it can push none; and the same for a ball of each colour.
 int walkToFirstPush(const Board& cells, int robotCell);
+std::array<int, ColourCount> walksToFirstPush(const Board& cells, int robotCell);
+
+// What the colours need one after another (colourMsOf, in ms), with the walk to the
+// first push of the first (firstWalk, -1 where no ball of a colour can be pushed now)
+// and the steps between the first pushes of two colours.
+int colourOrderMs(const Ground& ground, const std::array<ColourCells, ColourCount>& colours,
+                  const std::array<int, ColourCount>& colourMsOf, const std::array<int, ColourCount>& firstWalk,
+                  const Timing& timing);
 
 // The time still needed to clear the board, or nothing when no sequence can. cells
 // is the board the key describes; costs, when given, remembers colours.
