@@ -96,8 +96,16 @@ int runFastest(const FastestRun& run) {
         return false;
     };
 
+    // Levels with no sequence yet come first: they are usually quick, and the levels
+    // left open by an earlier run then share what time is left.
+    std::vector<LevelWork*> order;
+    for (LevelWork& w : levels)
+        if (w.result.moves.empty()) order.push_back(&w);
+    for (LevelWork& w : levels)
+        if (!w.result.moves.empty()) order.push_back(&w);
     int searched = 0;
-    for (LevelWork& w : levels) {
+    for (LevelWork* next : order) {
+        LevelWork& w = *next;
         const LevelRecord& level = LevelTable[static_cast<std::size_t>(w.index)];
         ReplayResult replay;
         if (w.kept) {
