@@ -111,6 +111,7 @@ const std::vector<SmallBoard>& smallBoards() {
         {"balls in each other's way", 3, 3,
          {{0, "1111111"}, {1, "1.....1"}, {2, "1BR.RB1"}, {3, "1..1..1"}, {4, "1111111"}}},
         {"lost: lone colour", 1, 1, {{0, "11111"}, {1, "1...1"}, {2, "1.R.1"}, {3, "1B.B1"}, {4, "11111"}}},
+        {"a pair of each colour, apart", 5, 2, {{0, "1111111111"}, {1, "1.R.R.B.B1"}, {2, "1........1"}, {3, "1111111111"}}},
         {"two pairs apart, the robot far off", 7, 3,
          {{0, "111111111"}, {1, "1R.R....1"}, {2, "1.......1"}, {3, "1....B.B1"}, {4, "111111111"}}},
     };
@@ -138,6 +139,7 @@ ColourCells colourOf(const Key& key, int colour) {
 // colours, at every state of every board.
 TEST(LowerBound, NeverExceedsTheFastestTimeFromAnyState) {
     const Timing timing;
+    int orderStatesInAll = 0;
     for (const SmallBoard& b : smallBoards()) {
         SCOPED_TRACE(b.name);
         const LevelRecord start = levelOf(b);
@@ -147,6 +149,7 @@ TEST(LowerBound, NeverExceedsTheFastestTimeFromAnyState) {
         ColourCosts costs;
         int lostStates = 0;
         int tightStates = 0;
+        int orderStates = 0;  // where the steps between colours raise the bound
         for (std::size_t i = 0; i < g.states.size(); ++i) {
             Key key;
             ASSERT_TRUE(keyOf(g.states[i], key));
@@ -169,6 +172,7 @@ TEST(LowerBound, NeverExceedsTheFastestTimeFromAnyState) {
                 ASSERT_LE(walk * timing.stepMs(), g.toClear[i]) << "state " << i;
                 ASSERT_GE(*bound, colours + std::max(walk, 0) * timing.stepMs()) << "state " << i;
                 tightStates += g.toClear[i] > 0 && *bound == g.toClear[i] ? 1 : 0;
+                orderStates += *bound > colours + std::max(walk, 0) * timing.stepMs() ? 1 : 0;
             } else {
                 ++lostStates;
             }
@@ -180,7 +184,10 @@ TEST(LowerBound, NeverExceedsTheFastestTimeFromAnyState) {
             // true time somewhere on a board not yet clear.
             EXPECT_GT(tightStates, 0);
         }
+        orderStatesInAll += orderStates;
     }
+    // The steps between colours are checked above only where they count.
+    EXPECT_GT(orderStatesInAll, 0);
 }
 
 // Worked by hand: what the groups of a colour cost, where the walk counts, and the
