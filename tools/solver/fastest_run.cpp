@@ -131,6 +131,7 @@ int runFastest(const FastestRun& run) {
         budget.bytesAllowed = &allowed;
         budget.timeLimitMs = static_cast<int>(level.timeLimit * (1000.0 - 10.0 * run.sparePercent));
         budget.threads = run.threads;
+        budget.fasterStates = run.fasterStates;
         budget.progressSeconds = run.progressSeconds;
         budget.progress = [&](std::size_t states, long boundMs, long bestMs) {
             std::fprintf(stderr, "level %d: %zu states, bound %ld ms, best %ld ms, %.0f s\n", level.levelNumber,

@@ -19,6 +19,7 @@ struct FastestRun {
     long memoryMiB = 20 * 1024;    // for the level being searched
     double sparePercent = 10;      // the first sequence must leave this much of the limit
     double progressSeconds = 30;   // how often a level's search reports
+    std::size_t fasterStates = 2'000'000;  // for each search that trusts its estimate more
     std::string output;            // empty: write nothing
     // Read output first: its proven levels are kept, its known ones are searched
     // again starting from their sequence, and every other line is kept as well.

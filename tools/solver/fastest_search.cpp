@@ -46,7 +46,7 @@ FastestResult searchFastest(const LevelRecord& level, const Timing& timing, cons
     for (const double weight : {2.0, 1.5, 1.25}) {
         SearchLimits faster;
         faster.weight = weight;
-        faster.maxStates = 2'000'000;
+        faster.maxStates = budget.fasterStates;
         const SearchResult found = run(faster, static_cast<int>(best.timeMs) - 1);
         if (found.found) {
             best.moves = found.moves;

@@ -40,6 +40,8 @@ constexpr const char* Usage =
     "  --total-seconds N with --fastest: time for the whole run, shared by the\n"
     "                    levels still to search (default: no limit)\n"
     "  --memory-mb N     with --fastest: memory for the level searched (default 20480)\n"
+    "  --faster-states N with --fastest: states for each search trusting its estimate\n"
+    "                    more than the exact one (default 2000000)\n"
     "  --resume          with --fastest: keep the proven levels of the output file and\n"
     "                    start the others from its sequences\n";
 
@@ -59,6 +61,7 @@ struct Options {
     int totalSeconds = 0;
     long memoryMiB = 20 * 1024;
     int threads = 0;
+    long fasterStates = 2'000'000;
     bool resume = false;
 };
 
@@ -84,6 +87,8 @@ bool parseOptions(int argc, char** argv, Options& o) {
             o.secondsPerLevel = static_cast<int>(n);
         } else if (arg == "--total-seconds" && parseNumber(value, n) && n > 0 && n <= 7 * 24 * 3600) {
             o.totalSeconds = static_cast<int>(n);
+        } else if (arg == "--faster-states" && parseNumber(value, n) && n > 0) {
+            o.fasterStates = n;
         } else if (arg == "--threads" && parseNumber(value, n) && n > 0 && n <= 256) {
             o.threads = static_cast<int>(n);
         } else if (arg == "--memory-mb" && parseNumber(value, n) && n >= 64) {
@@ -269,6 +274,7 @@ int main(int argc, char** argv) {
         run.secondsPerLevel = options.secondsPerLevel;
         run.totalSeconds = options.totalSeconds;
         run.resume = options.resume;
+        run.fasterStates = static_cast<std::size_t>(options.fasterStates);
         run.memoryMiB = options.memoryMiB;
         run.sparePercent = options.sparePercent;
         run.output = options.output;
