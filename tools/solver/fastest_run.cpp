@@ -75,13 +75,15 @@ int runFastest(const FastestRun& run) {
     int proven = 0;
     const auto describe = [&] {
         char text[640];
+        const int kept = static_cast<int>(std::count_if(levels.begin(), levels.end(), [](const LevelWork& w) { return w.kept; }));
         std::snprintf(text, sizeof text,
                       "# Budget: one level at a time, searched by %d threads, at most %d s and %ld MiB\n"
-                      "# of memory a level%s. This run took %.0f s%s; the file marks\n"
-                      "# %d of %d levels proven.\n",
+                      "# of memory a level%s.\n"
+                      "# This run took %.0f s and searched %d levels (%d kept proven from the file it\n"
+                      "# resumed); the file marks %d of %d levels proven.\n",
                       run.threads, run.secondsPerLevel, run.memoryMiB,
                       run.totalSeconds > 0 ? ", the levels left sharing the run's time" : "", secondsSince(started),
-                      run.resume ? " (levels kept from an earlier run not searched again)" : "",
+                      static_cast<int>(levels.size()) - kept, kept,
                       static_cast<int>(std::count_if(fastest.begin(), fastest.end(),
                                                      [](const auto& l) { return l.second.proven; })),
                       static_cast<int>(fastest.size()));
