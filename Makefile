@@ -130,8 +130,9 @@ solve:
 	./build/solver-release/kulibrix_solver --output tools/solver/solutions.txt
 
 # Searches every level for its fastest sequence, proving it the fastest where the
-# search runs to its end, and rewrites tools/solver/fastest.txt. FASTEST_FLAGS sets
-# the budget (default: 600 s a level, 8 levels at once, 16 GiB of memory in all).
+# search runs to its end, and rewrites tools/solver/fastest.txt after every level.
+# FASTEST_FLAGS sets the budget (default: one level at a time on every core, at most
+# 600 s and 20 GiB a level); FASTEST_FLAGS=--resume goes on from the file as it is.
 FASTEST_FLAGS ?=
 fastest:
 	tools/install-deps.sh run

@@ -15,6 +15,7 @@
 #include "fastest_search.h"
 #include "ground.h"
 #include "play/board_rules.h"
+#include "replay.h"
 #include "search.h"
 #include "state.h"
 
@@ -110,6 +111,9 @@ const std::vector<SmallBoard>& smallBoards() {
         {"balls in each other's way", 3, 3,
          {{0, "1111111"}, {1, "1.....1"}, {2, "1BR.RB1"}, {3, "1..1..1"}, {4, "1111111"}}},
         {"lost: lone colour", 1, 1, {{0, "11111"}, {1, "1...1"}, {2, "1.R.1"}, {3, "1B.B1"}, {4, "11111"}}},
+        {"a pair of each colour, apart", 5, 2, {{0, "1111111111"}, {1, "1.R.R.B.B1"}, {2, "1........1"}, {3, "1111111111"}}},
+        {"two pairs apart, the robot far off", 7, 3,
+         {{0, "111111111"}, {1, "1R.R....1"}, {2, "1.......1"}, {3, "1....B.B1"}, {4, "111111111"}}},
     };
     return boards;
 }
@@ -123,31 +127,112 @@ LevelRecord levelOf(const SmallBoard& b) {
     return level;
 }
 
+ColourCells colourOf(const Key& key, int colour) {
+    ColourCells c{};
+    for (const std::uint16_t b : key.balls)
+        if (b != NoBall && ballColour(b) == colour) c.cells[static_cast<std::size_t>(c.count++)] = ballCell(b);
+    return c;
+}
+
+// The bound and each of its parts alone (the colours' groups, the walk to the first
+// push; the bound adds the steps between colours), with and without the remembered
+// colours, at every state of every board.
 TEST(LowerBound, NeverExceedsTheFastestTimeFromAnyState) {
     const Timing timing;
+    int orderStatesInAll = 0;
     for (const SmallBoard& b : smallBoards()) {
         SCOPED_TRACE(b.name);
         const LevelRecord start = levelOf(b);
         const StateGraph g = bruteForce(start, timing);
         const Ground ground = groundOf(start);
         ColourCheck check(ground, timing, ColourCheckLimits{});
+        ColourCosts costs;
         int lostStates = 0;
+        int tightStates = 0;
+        int orderStates = 0;  // where the steps between colours raise the bound
         for (std::size_t i = 0; i < g.states.size(); ++i) {
             Key key;
             ASSERT_TRUE(keyOf(g.states[i], key));
             const std::optional<int> bound = timeStillNeeded(ground, key, timing);
+            const std::optional<int> remembered = timeStillNeeded(ground, key, g.states[i].cells, timing, &costs);
+            ASSERT_EQ(bound, remembered) << "state " << i;
             const bool clearable = g.toClear[i] < Unreachable;
             if (clearable) {
                 ASSERT_TRUE(bound.has_value()) << "state " << i << " called lost, clears in " << g.toClear[i];
                 ASSERT_LE(*bound, g.toClear[i]) << "state " << i;
                 ASSERT_TRUE(check.mayClear(key)) << "state " << i << " dropped, clears in " << g.toClear[i];
+                int colours = 0;
+                for (int c = 0; c < ColourCount; ++c) {
+                    const int ms = colourMs(ground, colourOf(key, c), timing);
+                    ASSERT_LE(ms, g.toClear[i]) << "state " << i << " colour " << c;
+                    colours += ms;
+                }
+                const int walk = walkToFirstPush(g.states[i].cells, key.robot);
+                ASSERT_GE(walk, key.balls[0] == NoBall ? -1 : 0) << "state " << i;
+                ASSERT_LE(walk * timing.stepMs(), g.toClear[i]) << "state " << i;
+                ASSERT_GE(*bound, colours + std::max(walk, 0) * timing.stepMs()) << "state " << i;
+                tightStates += g.toClear[i] > 0 && *bound == g.toClear[i] ? 1 : 0;
+                orderStates += *bound > colours + std::max(walk, 0) * timing.stepMs() ? 1 : 0;
             } else {
                 ++lostStates;
             }
         }
         if (b.name == std::string("lost: lone colour")) {
             EXPECT_EQ(lostStates, static_cast<int>(g.states.size()));
+        } else if (g.toClear[0] < Unreachable) {
+            // A bound of 0 everywhere would pass the checks above: it has to meet the
+            // true time somewhere on a board not yet clear.
+            EXPECT_GT(tightStates, 0);
         }
+        orderStatesInAll += orderStates;
+    }
+    // The steps between colours are checked above only where they count.
+    EXPECT_GT(orderStatesInAll, 0);
+}
+
+// Worked by hand: what the groups of a colour cost, where the walk counts, and the
+// steps between colours.
+TEST(LowerBound, PricesGroupsOfAColourTheWalkToThePushAndTheStepsBetweenColours) {
+    const Timing timing;
+    const int step = timing.stepMs();
+    const int marking = timing.markingMs();
+    struct Case {
+        const char* name;
+        SmallBoard board;
+        int redMs;
+        int walk;
+        int totalMs;
+    };
+    const Case cases[] = {
+        // Two pairs three cells apart: each pair needs two pushes and a marking; the
+        // far pairing, or one ball alone, is never cheaper.
+        {"two pairs", {"", 5, 1, {{0, "1111111111111"}, {1, "1...........1"}, {2, "1.R..R.R..R.1"},
+                                 {3, "1...........1"}, {4, "1111111111111"}}},
+         2 * (2 * step + marking), 0, 2 * (2 * step + marking)},
+        // Three: the lowest one comes up between the others, and all three vanish.
+        {"three", {"", 3, 5, {{0, "1111111"}, {1, "1.....1"}, {2, "1.R.R.1"}, {3, "1.....1"},
+                             {4, "1..R..1"}, {5, "1.....1"}, {6, "1111111"}}},
+         2 * step + marking, 0, 2 * step + marking},
+        // The robot walks three cells before it can push a ball.
+        {"a walk first", {"", 7, 1, {{0, "111111111"}, {1, "1.......1"}, {2, "1.R.R...1"},
+                                    {3, "1.......1"}, {4, "111111111"}}},
+         step + marking, 3, 3 * step + step + marking},
+        // A pair of each colour, far apart: after the first push of red (one step to
+        // it) the robot steps at least two cells to the blues, then blue's push and
+        // marking (red's marking may fall in those steps).
+        {"two colours apart", {"", 6, 2, {{0, "1111111111111"}, {1, "1...........1"}, {2, "1.R.R...B.B.1"},
+                                         {3, "1...........1"}, {4, "1111111111111"}}},
+         step + marking, 1, (1 + 2 + 1) * step + marking},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const LevelRecord start = levelOf(c.board);
+        const Ground ground = groundOf(start);
+        Key key;
+        ASSERT_TRUE(keyOf(start, key));
+        EXPECT_EQ(colourMs(ground, colourOf(key, 0), timing), c.redMs);
+        EXPECT_EQ(walkToFirstPush(start.cells, key.robot), c.walk);
+        EXPECT_EQ(timeStillNeeded(ground, key, timing), c.totalMs);
     }
 }
 
@@ -158,29 +243,39 @@ TEST(LowerBound, ExactSearchFindsTheBruteForceTimeAndStoppedOnesStayBelowIt) {
         const LevelRecord start = levelOf(b);
         const int fastest = bruteForce(start, timing).toClear[0];
 
-        const SearchResult exact = solveLevel(start, timing, SearchLimits{});
-        EXPECT_EQ(exact.found, fastest < Unreachable);
-        if (exact.found) {
-            EXPECT_EQ(exact.timeMs, fastest);
-        }
-
-        // Stopped after a few states, the least time left open is still a lower bound.
-        for (const std::size_t states : {2u, 10u, 50u}) {
-            SearchLimits few;
-            few.maxStates = states;
-            const SearchResult stopped = solveLevel(start, timing, few);
-            if (stopped.stateLimitReached && fastest < Unreachable) {
-                EXPECT_LE(stopped.lowestOpenMs, fastest);
+        // One thread, and several taking batches of states at once.
+        for (const int threads : {1, 4}) {
+            SCOPED_TRACE(threads);
+            SearchLimits exactLimits;
+            exactLimits.threads = threads;
+            const SearchResult exact = solveLevel(start, timing, exactLimits);
+            EXPECT_EQ(exact.found, fastest < Unreachable);
+            if (exact.found) {
+                EXPECT_EQ(exact.timeMs, fastest);
+                EXPECT_EQ(replayMoves(start, exact.moves, timing).timeMs, fastest);
             }
-        }
 
-        const FastestResult best = searchFastest(start, timing, FastestBudget{});
-        if (fastest < Unreachable) {
-            EXPECT_TRUE(best.proven);
-            EXPECT_EQ(best.timeMs, fastest);
-            EXPECT_EQ(best.lowerBoundMs, fastest);
-        } else {
-            EXPECT_TRUE(best.moves.empty());
+            // Stopped after a few states, the least time left open is still a lower bound.
+            for (const std::size_t states : {2u, 10u, 50u}) {
+                SearchLimits few;
+                few.maxStates = states;
+                few.threads = threads;
+                const SearchResult stopped = solveLevel(start, timing, few);
+                if (stopped.stateLimitReached && fastest < Unreachable) {
+                    EXPECT_LE(stopped.lowestOpenMs, fastest);
+                }
+            }
+
+            FastestBudget budget;
+            budget.threads = threads;
+            const FastestResult best = searchFastest(start, timing, budget);
+            if (fastest < Unreachable) {
+                EXPECT_TRUE(best.proven);
+                EXPECT_EQ(best.timeMs, fastest);
+                EXPECT_EQ(best.lowerBoundMs, fastest);
+            } else {
+                EXPECT_TRUE(best.moves.empty());
+            }
         }
     }
 }

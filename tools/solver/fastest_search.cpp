@@ -16,6 +16,7 @@ FastestResult searchFastest(const LevelRecord& level, const Timing& timing, cons
         limits.deadline = budget.deadline;
         limits.bytesAllowed = budget.bytesAllowed;
         limits.timeBudgetMs = endBy;
+        limits.threads = budget.threads;
         const SearchResult found = solveLevel(level, timing, limits);
         best.states += found.states;
         best.peakBytes = std::max(best.peakBytes, found.peakBytes);
@@ -45,7 +46,7 @@ FastestResult searchFastest(const LevelRecord& level, const Timing& timing, cons
     for (const double weight : {2.0, 1.5, 1.25}) {
         SearchLimits faster;
         faster.weight = weight;
-        faster.maxStates = 2'000'000;
+        faster.maxStates = budget.fasterStates;
         const SearchResult found = run(faster, static_cast<int>(best.timeMs) - 1);
         if (found.found) {
             best.moves = found.moves;
@@ -55,6 +56,12 @@ FastestResult searchFastest(const LevelRecord& level, const Timing& timing, cons
 
     SearchLimits exact;
     exact.maxStates = static_cast<std::size_t>(-1);
+    if (budget.progress) {
+        exact.progressSeconds = budget.progressSeconds;
+        exact.progress = [&](std::size_t states, int boundMs) {
+            budget.progress(best.states + states, std::min<long>(boundMs, best.timeMs), best.timeMs);
+        };
+    }
     const SearchResult found = run(exact, static_cast<int>(best.timeMs) - 1);
     if (found.found) {
         best.moves = found.moves;

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <string>
 
 #include "play/level_record.h"
@@ -19,6 +20,13 @@ struct FastestBudget {
     std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max();
     const std::atomic<std::size_t>* bytesAllowed = nullptr;  // null: no cap
     int timeLimitMs = 0;  // only sequences within this count (0: any)
+    int threads = 1;      // for the searches that start from a known sequence
+    // States for each of the searches that trust their estimate more than 1.
+    std::size_t fasterStates = 2'000'000;
+    // Told now and then, while the exact search runs, its states, the bound so far
+    // and the best time known.
+    std::function<void(std::size_t states, long boundMs, long bestMs)> progress;
+    double progressSeconds = 10;
 };
 
 struct FastestResult {

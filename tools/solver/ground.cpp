@@ -56,10 +56,20 @@ Ground groundOf(const LevelRecord& level) {
     for (Cell& c : g.walls.cells)
         if (!rules::isWall(c)) c = EmptyCell;
     const Board& walls = g.walls.cells;
-    const PushTable pushes = pushesBetween(walls);
+    g.pushes = pushesBetween(walls);
+    const PushTable& pushes = g.pushes;
+    // Balls only ever stand where the level's own balls can be pushed to.
+    for (int c = 0; c < BoardCellCount; ++c) {
+        bool reached = false;
+        for (int b = 0; b < BoardCellCount && !reached; ++b)
+            reached = rules::isBall(level.cells[static_cast<std::size_t>(b)]) &&
+                      pushes[static_cast<std::size_t>(b)][static_cast<std::size_t>(c)] < Never;
+        if (reached) g.open.push_back(static_cast<std::int16_t>(c));
+    }
 
     // beside[a][q]: the fewest pushes from a to any cell beside q.
-    PushTable beside(BoardCellCount);
+    PushTable& beside = g.beside;
+    beside.resize(BoardCellCount);
     for (std::size_t a = 0; a < BoardCellCount; ++a) {
         for (int q = 0; q < BoardCellCount; ++q) {
             std::int16_t best = Never;
@@ -73,6 +83,52 @@ Ground groundOf(const LevelRecord& level) {
             beside[a][static_cast<std::size_t>(q)] = best;
         }
     }
+    // Walks on the bare walls from every cell, then between the cells beside balls.
+    PushTable walks(BoardCellCount);
+    for (int from = 0; from < BoardCellCount; ++from) {
+        auto& d = walks[static_cast<std::size_t>(from)];
+        d.fill(Never);
+        if (rules::isWall(walls[static_cast<std::size_t>(from)])) continue;
+        std::array<int, BoardCellCount> queue{};
+        int head = 0;
+        int tail = 0;
+        d[static_cast<std::size_t>(from)] = 0;
+        queue[static_cast<std::size_t>(tail++)] = from;
+        while (head < tail) {
+            const int cell = queue[static_cast<std::size_t>(head++)];
+            for (const Direction dir : Directions) {
+                const rules::Offset o = rules::directionOffset(dir);
+                const int nx = cell % BoardColumns + o.dx;
+                const int ny = cell / BoardColumns + o.dy;
+                if (blocksForever(walls, nx, ny)) continue;
+                const auto next = static_cast<std::size_t>(cellIndex(nx, ny));
+                if (d[next] != Never) continue;
+                d[next] = static_cast<std::int16_t>(d[static_cast<std::size_t>(cell)] + 1);
+                queue[static_cast<std::size_t>(tail++)] = static_cast<int>(next);
+            }
+        }
+    }
+    const auto besideCells = [&](int cell) {
+        std::vector<int> cells;
+        for (const Direction dir : Directions) {
+            const rules::Offset o = rules::directionOffset(dir);
+            const int nx = cell % BoardColumns + o.dx;
+            const int ny = cell / BoardColumns + o.dy;
+            if (!blocksForever(walls, nx, ny)) cells.push_back(cellIndex(nx, ny));
+        }
+        return cells;
+    };
+    g.apart.resize(BoardCellCount);
+    for (auto& row : g.apart) row.fill(Never);
+    for (const std::int16_t a : g.open) {
+        for (const std::int16_t b : g.open) {
+            int best = Never;
+            for (const int s : besideCells(a))
+                for (const int t : besideCells(b)) best = std::min<int>(best, walks[static_cast<std::size_t>(s)][static_cast<std::size_t>(t)]);
+            g.apart[static_cast<std::size_t>(a)][static_cast<std::size_t>(b)] = static_cast<std::int16_t>(best);
+        }
+    }
+
     // meet[a][b]: b goes to some q, a to a cell beside it.
     g.meet.resize(BoardCellCount);
     for (std::size_t a = 0; a < BoardCellCount; ++a) {

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <string>
 
 #include "play/level_record.h"
@@ -39,6 +40,13 @@ struct SearchLimits {
     // bytesAllowed says (read as it runs: a search left alone may grow).
     std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max();
     const std::atomic<std::size_t>* bytesAllowed = nullptr;
+    // Threads that take states off the open list together, a batch at a time (the
+    // whole-level searches only; marking by marking always takes one).
+    int threads = 1;
+    // Called about every progressSeconds with the states so far and the least time
+    // any sequence not yet found can take (only meaningful at weight 1).
+    std::function<void(std::size_t states, int boundMs)> progress;
+    double progressSeconds = 10;
     // Marking by marking: from each board search only for the cheapest next
     // markings (up to markingsToTry of them, statesPerMarking states each) and try
     // them depth first. Finds long sequences on crowded boards where a search of

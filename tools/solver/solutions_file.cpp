@@ -1,5 +1,6 @@
 #include "solutions_file.h"
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -64,7 +65,9 @@ bool writeSolutions(const std::string& path, const Solutions& solutions, const T
 
 bool writeFastest(const std::string& path, const Solutions& fastest, const Timing& timing,
                   const std::string& budget) {
-    std::ofstream out(path);
+    // Through a file beside it, so that a run stopped while writing leaves the old one.
+    const std::string temporary = path + ".new";
+    std::ofstream out(temporary);
     out << "# The fastest move sequences found for each built-in level, written by\n"
            "# kulibrix_solver --fastest (tools/solver, \"make fastest\"). It searched with the\n"
            "# game's board rules and checked every line by replaying it with them.\n";
@@ -76,7 +79,12 @@ bool writeFastest(const std::string& path, const Solutions& fastest, const Timin
     for (const auto& [index, s] : fastest)
         out << index << ' ' << s.moves << ' ' << s.timeMs << ' ' << (s.proven ? "proven" : "known") << ' '
             << s.lowerBoundMs << '\n';
-    return static_cast<bool>(out);
+    out.close();
+    if (!out) {
+        std::remove(temporary.c_str());
+        return false;
+    }
+    return std::rename(temporary.c_str(), path.c_str()) == 0;
 }
 
 }  // namespace kulibrix::solver

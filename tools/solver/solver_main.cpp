@@ -35,11 +35,15 @@ constexpr const char* Usage =
     "  --output FILE     write the solutions found to FILE\n"
     "  --verify FILE     search nothing: replay the solutions in FILE and report\n"
     "  --fastest         search each level for its fastest sequence instead\n"
+    "  --threads N       with --fastest: threads searching each level (default: cores)\n"
     "  --seconds-per-level N   with --fastest: time for each level (default 600)\n"
-    "  --memory-mb N     with --fastest: memory for all levels searched at once\n"
-    "                    (default 16384)\n"
-    "  --open-jobs N     with --fastest: levels searched at once after a first pass\n"
-    "                    of a tenth of the time (default: as --jobs)\n";
+    "  --total-seconds N with --fastest: time for the whole run, shared by the\n"
+    "                    levels still to search (default: no limit)\n"
+    "  --memory-mb N     with --fastest: memory for the level searched (default 20480)\n"
+    "  --faster-states N with --fastest: states for each search trusting its estimate\n"
+    "                    more than the exact one (default 2000000)\n"
+    "  --resume          with --fastest: keep the proven levels of the output file and\n"
+    "                    start the others from its sequences\n";
 
 // ---- Options
 
@@ -54,8 +58,11 @@ struct Options {
     std::string verify;
     bool fastest = false;
     int secondsPerLevel = 600;
-    long memoryMiB = 16 * 1024;
-    int openJobs = 0;
+    int totalSeconds = 0;
+    long memoryMiB = 20 * 1024;
+    int threads = 0;
+    long fasterStates = 2'000'000;
+    bool resume = false;
 };
 
 bool parseNumber(std::string_view text, long& value) {
@@ -68,8 +75,8 @@ bool parseNumber(std::string_view text, long& value) {
 bool parseOptions(int argc, char** argv, Options& o) {
     for (int i = 1; i < argc; i += 2) {
         const std::string_view arg = argv[i];
-        if (arg == "--fastest") {
-            o.fastest = true;
+        if (arg == "--fastest" || arg == "--resume") {
+            (arg == "--fastest" ? o.fastest : o.resume) = true;
             --i;
             continue;
         }
@@ -78,8 +85,12 @@ bool parseOptions(int argc, char** argv, Options& o) {
         long n = 0;
         if (arg == "--seconds-per-level" && parseNumber(value, n) && n > 0 && n <= 7 * 24 * 3600) {
             o.secondsPerLevel = static_cast<int>(n);
-        } else if (arg == "--open-jobs" && parseNumber(value, n) && n > 0 && n <= 64) {
-            o.openJobs = static_cast<int>(n);
+        } else if (arg == "--total-seconds" && parseNumber(value, n) && n > 0 && n <= 7 * 24 * 3600) {
+            o.totalSeconds = static_cast<int>(n);
+        } else if (arg == "--faster-states" && parseNumber(value, n) && n > 0) {
+            o.fasterStates = n;
+        } else if (arg == "--threads" && parseNumber(value, n) && n > 0 && n <= 256) {
+            o.threads = static_cast<int>(n);
         } else if (arg == "--memory-mb" && parseNumber(value, n) && n >= 64) {
             o.memoryMiB = n;
         } else if (arg == "--frame-ms" && parseNumber(value, n) && n >= 0 && n < 1000) {
@@ -114,7 +125,7 @@ bool parseOptions(int argc, char** argv, Options& o) {
             return false;
         }
     }
-    return o.verify.empty() || !o.fastest;
+    return (o.verify.empty() || !o.fastest) && (o.fastest || !o.resume);
 }
 
 // ---- Reporting
@@ -259,9 +270,11 @@ int main(int argc, char** argv) {
         run.first = options.first;
         run.last = options.last;
         const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-        run.jobs = options.jobs > 0 ? options.jobs : static_cast<int>(std::min(cores, 8u));
-        run.openJobs = options.openJobs > 0 ? options.openJobs : run.jobs;
+        run.threads = options.threads > 0 ? options.threads : static_cast<int>(cores);
         run.secondsPerLevel = options.secondsPerLevel;
+        run.totalSeconds = options.totalSeconds;
+        run.resume = options.resume;
+        run.fasterStates = static_cast<std::size_t>(options.fasterStates);
         run.memoryMiB = options.memoryMiB;
         run.sparePercent = options.sparePercent;
         run.output = options.output;
