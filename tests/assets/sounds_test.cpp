@@ -262,9 +262,9 @@ int loudestPairOfEffects() {
     int highest[4] = {}, lowest[4] = {};
     const Mix_Chunk* const chunks[4] = {BallSound, CompleteSound, TimesUpSound, MenuSelectSound};
     for (int n = 0; n < 4; ++n) {
-        for (std::size_t i = 0; i < sampleCount(chunks[n]); ++i) {
-            highest[n] = std::max(highest[n], int{samplesOf(chunks[n])[i]});
-            lowest[n] = std::min(lowest[n], int{samplesOf(chunks[n])[i]});
+        for (const Sint16 sample : samplesOf(chunks[n])) {
+            highest[n] = std::max(highest[n], int{sample});
+            lowest[n] = std::min(lowest[n], int{sample});
         }
     }
     int loudest = 0;

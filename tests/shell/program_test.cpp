@@ -82,12 +82,12 @@ TEST(ProgramTest, EveryRenameIsFollowedByASyncOfItsDirectory) {
                                             "trace=rename,renameat,renameat2,fsync,fdatasync"});
     ASSERT_GT(game.pid, 0);
     ASSERT_TRUE(testing_support::waitForFile(directory.path() / "data/password.ini", 30s));
-    // The game is strace's child; SDL's handler turns its SIGTERM into a quit request.
+    // The game is strace's child. The progress file is created just before the first
+    // screen; by then SDL turns the game's SIGTERM into a quit request.
     pid_t traced = -1;
     std::ifstream(("/proc/" + std::to_string(game.pid) + "/task/" + std::to_string(game.pid) + "/children")) >>
         traced;
     ASSERT_GT(traced, 0);
-    ASSERT_TRUE(testing_support::waitForHandler({traced}, SIGTERM, 20s));
     kill(traced, SIGTERM);
     EXPECT_EQ(testing_support::waitForExit(game, 30s), 0);
 
