@@ -31,18 +31,7 @@ tools/install-deps.sh debian13-check
 uri=$(archive_uri) || die "no Debian archive found in /etc/apt/sources.list or /etc/apt/sources.list.d/"
 say "archive $uri, suite $SUITE"
 
-phase "fresh minbase root in $root"
-mkdir -p "$work"
-remove_root
-run debootstrap --variant=minbase --include=make "$SUITE" "$root" "$uri" >"$work/debootstrap.log" 2>&1 ||
-    die "debootstrap failed; see $work/debootstrap.log (last lines: $(tail -n 3 "$work/debootstrap.log" | tr '\n' ' '))"
-printf 'deb %s %s main\n' "$uri" "$SUITE" >"$root/etc/apt/sources.list"
-phase_done
-
-mount_into_root -t proc proc "$root/proc"
-mount_into_root --bind /sys "$root/sys"
-mount_into_root --bind /dev "$root/dev"
-mount_into_root --bind /dev/pts "$root/dev/pts"
+make_fresh_root "$SUITE" "$uri"
 
 phase "copying the source tree"
 copy_source_tree root/kulibrix

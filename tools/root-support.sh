@@ -135,6 +135,24 @@ phase_start=0
 phase() { phase_start=$(now); say "$*"; }
 phase_done() { say "  took $(($(now) - phase_start)) s"; }
 
+# Makes a fresh minbase root of SUITE from the archive URI in $root (removing any
+# earlier one), with make added and proc, sys, dev and dev/pts mounted into it.
+make_fresh_root() {
+    local suite=$1 uri=$2
+    phase "fresh minbase root in $root"
+    mkdir -p "$work"
+    remove_root
+    run debootstrap --variant=minbase --include=make "$suite" "$root" "$uri" >"$work/debootstrap.log" 2>&1 ||
+        die "debootstrap failed; see $work/debootstrap.log (last lines: $(tail -n 3 "$work/debootstrap.log" | tr '\n' ' '))"
+    printf 'deb %s %s main\n' "$uri" "$suite" >"$root/etc/apt/sources.list"
+    phase_done
+
+    mount_into_root -t proc proc "$root/proc"
+    mount_into_root --bind /sys "$root/sys"
+    mount_into_root --bind /dev "$root/dev"
+    mount_into_root --bind /dev/pts "$root/dev/pts"
+}
+
 # Copies the tracked and untracked files of the working tree into DIRECTORY inside the
 # root, never build/ (which holds the roots).
 copy_source_tree() {
