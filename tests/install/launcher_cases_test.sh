@@ -6,15 +6,19 @@
 # the player as it was. The game is replaced by a probe linked against the same SDL 1.2
 # that reports what the launcher prepared; signals and a start without a sound device
 # are tried on the probe and on the real game.
-#   launcher_cases_test.sh BUILD_DIR PROBE_BINARY
+#   launcher_cases_test.sh BUILD_DIR PROBE_BINARY SYSTEM_SDL
+# SYSTEM_SDL: the system's own SDL 1.2 library, which a player may preload by name
+# (classic on Debian 12, sdl12-compat on later releases).
 set -euo pipefail
 
-if (($# != 2)); then
-    echo "usage: $0 BUILD_DIR PROBE_BINARY" >&2
+if (($# != 3)); then
+    echo "usage: $0 BUILD_DIR PROBE_BINARY SYSTEM_SDL" >&2
     exit 2
 fi
 build_dir=$(realpath "$1")
 probe=$(realpath "$2")
+system_sdl=$3
+[[ -r $system_sdl ]] || { echo "no SDL 1.2 library at $system_sdl" >&2; exit 1; }
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/kulibrix-launcher.XXXXXX")
 trap 'chmod -R u+w "$work" 2>/dev/null; rm -rf "$work"' EXIT
@@ -144,11 +148,6 @@ scaled_as() {
             fail_case "LD_PRELOAD '$(report LD_PRELOAD)' does not begin with the player's $preload"
     fi
 }
-
-# The system's own SDL 1.2, which a player may preload by name: classic on Debian 12,
-# sdl12-compat on later releases.
-system_sdl=$(ldd "$probe" | sed -n 's/^[[:space:]]*libSDL-1\.2\.so[^ ]* => \([^ ]*\) .*/\1/p' | sed -n 1p)
-[[ -n $system_sdl ]] || { echo "the probe $probe loads no SDL 1.2" >&2; exit 1; }
 
 # ---- The table. Each row: name | preparation | home (below the case's directory) |
 # environment | expected status | what stderr must say (bad cases) | check (good cases).

@@ -31,7 +31,9 @@ TEST(FastestRun, MemoryBudgetStaysIn64BitsAndWithinWhatCanBeAddressed) {
         {4096, Max32, Max32},                        // exactly 2^32 does not fit either
         {4095, Max32, std::uint64_t{4095} << 20},
         {64, Max32, std::uint64_t{64} << 20},
-        {std::numeric_limits<long>::max(), Max64, Max64},
+        // Past 64 bits where long has 64; where it has 32, the largest long still fits.
+        {std::numeric_limits<long>::max(), Max64,
+         sizeof(long) > 4 ? Max64 : std::uint64_t{std::numeric_limits<long>::max()} << 20},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mib);
