@@ -40,6 +40,7 @@ constexpr ButtonRole ControllerButtons[] = {
     dpad(SDL_HAT_RIGHT),         // 14 d-pad right
 };
 constexpr int ControllerButtonCount = static_cast<int>(std::size(ControllerButtons));
+static_assert(ControllerButtonCount <= PadState::ButtonCount);
 
 constexpr ButtonRole RawButtons[] = {key(SDLK_LCTRL), key(SDLK_ESCAPE)};
 
@@ -160,18 +161,29 @@ KeyEvents keysOf(const SDL_Event& event) {
     return keys;
 }
 
-KeyEvents readGamepad() {
+KeyEvents keysOfState(const PadState& state) {
     KeyEvents keys;
-    SDL_Joystick* joystick = pad.joystick;
-    if (joystick == nullptr) return keys;
+    if (pad.layout == Layout::None) return keys;
     const int buttons = pad.layout == Layout::Controller ? ControllerButtonCount : static_cast<int>(std::size(RawButtons));
-    for (int button = 0; button < buttons; ++button) setButton(button, SDL_JoystickGetButton(joystick, button) != 0, keys);
-    moveStick(0, SDL_JoystickGetAxis(joystick, 0), keys);
-    moveStick(1, SDL_JoystickGetAxis(joystick, 1), keys);
-    if (pad.layout == Layout::Raw && SDL_JoystickNumHats(joystick) > 0) {
-        setDirections(pad.dpad, SDL_JoystickGetHat(joystick, 0) & HatDirections, keys);
-    }
+    for (int button = 0; button < buttons; ++button) setButton(button, state.buttons[button], keys);
+    moveStick(0, state.stickX, keys);
+    moveStick(1, state.stickY, keys);
+    if (pad.layout == Layout::Raw && state.hasHat) setDirections(pad.dpad, state.hat & HatDirections, keys);
     return keys;
+}
+
+KeyEvents readGamepad() {
+    SDL_Joystick* joystick = pad.joystick;
+    if (joystick == nullptr) return {};
+    PadState state;
+    for (int button = 0; button < PadState::ButtonCount; ++button) {
+        state.buttons[button] = SDL_JoystickGetButton(joystick, button) != 0;
+    }
+    state.stickX = SDL_JoystickGetAxis(joystick, 0);
+    state.stickY = SDL_JoystickGetAxis(joystick, 1);
+    state.hasHat = SDL_JoystickNumHats(joystick) > 0;
+    if (state.hasHat) state.hat = SDL_JoystickGetHat(joystick, 0);
+    return keysOfState(state);
 }
 
 bool holds(SDLKey key) {

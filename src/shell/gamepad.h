@@ -34,15 +34,19 @@ extern Gamepad pad;
 constexpr Sint16 StickPressAt = 16384;
 constexpr Sint16 StickReleaseBelow = 8192;
 
-// The key events that one pad event stands for: a stick or hat that moves can release
-// one arrow and press another at once.
+// The key events that one pad event, or one reading of the pad's state, stands for: a
+// stick or hat that moves can release one arrow and press another at once, and a
+// reading can find every button changed. At most 8 buttons press keys, and each of the
+// four arrows changes at most twice in a reading (once by the d-pad or hat, once by
+// the stick).
 struct KeyEvent {
     Uint8 state;  // SDL_PRESSED or SDL_RELEASED
     SDLKey symbol;
 };
 struct KeyEvents {
+    static constexpr int Capacity = 8 + 4 * 2;
     int count = 0;
-    KeyEvent events[4]{};
+    KeyEvent events[Capacity]{};
     const KeyEvent* begin() const { return events; }
     const KeyEvent* end() const { return events + count; }
 };
@@ -56,6 +60,20 @@ void closeGamepad();
 
 // The keys a joystick event presses and releases; none for anything the pad does not map.
 KeyEvents keysOf(const SDL_Event& event);
+
+// What a reading of the pad finds: the buttons that mean something in either layout,
+// the left stick and hat 0.
+struct PadState {
+    static constexpr int ButtonCount = 15;
+    bool buttons[ButtonCount]{};
+    Sint16 stickX = 0;
+    Sint16 stickY = 0;
+    bool hasHat = false;
+    Uint8 hat = SDL_HAT_CENTERED;
+};
+
+// The keys pressed and released since the pad was last seen, given its state now.
+KeyEvents keysOfState(const PadState& state);
 
 // The keys pressed and released since the pad was last seen, from the state of its
 // buttons, stick and hat. sdl12-compat shows a pad in the game-controller layout but

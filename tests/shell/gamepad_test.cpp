@@ -7,6 +7,7 @@
 #include <SDL/SDL.h>
 
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -177,6 +178,48 @@ TEST_F(GamepadTest, TheStickPressesFarOutAndReleasesNearTheMiddle) {
         EXPECT_EQ(gamepad::holds(SDLK_RIGHT), step.held == SDLK_RIGHT);
         EXPECT_EQ(gamepad::holds(SDLK_LEFT), step.held == SDLK_LEFT);
         EXPECT_FALSE(gamepad::holds(SDLK_UP) || gamepad::holds(SDLK_DOWN)) << "one direction per axis";
+    }
+}
+
+// A reading of the pad's state can find every button and direction changed at once:
+// each key is pressed once, a second reading of the same state repeats nothing, and
+// letting go of everything releases each key once.
+TEST_F(GamepadTest, AReadingThatFindsEverythingChangedPressesEachKeyOnce) {
+    gamepad::PadState everything;
+    for (bool& button : everything.buttons) button = true;
+    everything.stickX = -32768;
+    everything.stickY = -32768;
+    gamepad::PadState rawEverything = everything;
+    rawEverything.hasHat = true;
+    rawEverything.hat = SDL_HAT_DOWN | SDL_HAT_LEFT;
+    rawEverything.stickX = 32767;  // right on the stick, left on the hat
+    const struct {
+        Layout layout;
+        gamepad::PadState state;
+        std::multiset<SDLKey> keys;
+    } cases[] = {
+        {Layout::Controller, everything,
+         {SDLK_LCTRL, SDLK_ESCAPE, SDLK_SPACE, SDLK_RETURN, SDLK_ESCAPE, SDLK_LALT, SDLK_TAB, SDLK_BACKSPACE, SDLK_UP,
+          SDLK_DOWN, SDLK_LEFT, SDLK_RIGHT}},
+        {Layout::Raw, rawEverything, {SDLK_LCTRL, SDLK_ESCAPE, SDLK_UP, SDLK_DOWN, SDLK_LEFT, SDLK_RIGHT}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.layout == Layout::Controller ? "game-controller layout" : "raw joystick");
+        gamepad::pad = gamepad::Gamepad{};
+        gamepad::pad.layout = c.layout;
+        const auto keysIn = [](const gamepad::KeyEvents& events, Uint8 state) {
+            std::multiset<SDLKey> keys;
+            for (const gamepad::KeyEvent& event : events) {
+                EXPECT_EQ(event.state, state) << "key " << event.symbol;
+                keys.insert(event.symbol);
+            }
+            return keys;
+        };
+        EXPECT_EQ(keysIn(gamepad::keysOfState(c.state), SDL_PRESSED), c.keys);
+        EXPECT_EQ(gamepad::keysOfState(c.state).count, 0);
+        gamepad::PadState released;
+        released.hasHat = c.state.hasHat;
+        EXPECT_EQ(keysIn(gamepad::keysOfState(released), SDL_RELEASED), c.keys);
     }
 }
 
