@@ -46,6 +46,10 @@ bool syncDirectoryOf(const char* path) {
 
 std::string temporaryFor(const char* path) { return std::string(path) + ".new"; }
 
+void sayTemporaryNotMade(const char* path) {
+    std::fprintf(stderr, "Kulibrix: cannot create %s: %s\n", temporaryFor(path).c_str(), std::strerror(errno));
+}
+
 bool syncStream(std::FILE* stream) { return std::fflush(stream) == 0 && syncSource(fileno(stream)) == 0; }
 
 Replacement replaceWithByte(const char* path, std::uint8_t byte) {

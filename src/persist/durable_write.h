@@ -22,6 +22,10 @@ enum class Replacement {
 // The name beside path that replaceWithByte writes first.
 std::string temporaryFor(const char* path);
 
+// Names, in one line on standard error, the temporary for path that could not be made
+// (errno saying why): whatever stands in its way would block every save.
+void sayTemporaryNotMade(const char* path);
+
 // Makes path a file holding only byte: written to path.new beside it, synced, renamed
 // over path, and the directory synced, so that path holds its old contents or the
 // byte, never less, and keeps the byte after a power cut. path.new is made only as a

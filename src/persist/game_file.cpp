@@ -29,14 +29,11 @@ std::FILE* openGameFile(const char* path, int access) {
     // for good; the descriptor's own type is what counts.
     const int descriptor = open(path, access | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (descriptor < 0) return nullptr;
-    if (fstat(descriptor, &status) != 0 || !isPlainFile(status) ||
-        fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK) != 0) {
-        const int error = errno;
-        close(descriptor);
-        errno = error;
-        return nullptr;
+    std::FILE* stream = nullptr;
+    if (fstat(descriptor, &status) == 0 && isPlainFile(status) &&
+        fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK) == 0) {
+        stream = fdopen(descriptor, access == O_RDWR ? "r+b" : "rb");
     }
-    std::FILE* stream = fdopen(descriptor, access == O_RDWR ? "r+b" : "rb");
     if (stream == nullptr) {
         const int error = errno;
         close(descriptor);

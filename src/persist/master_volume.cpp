@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 #include "persist/durable_write.h"
 #include "persist/game_file.h"
@@ -49,10 +48,7 @@ void saveSettings() {
     if (access(SettingsFile, W_OK) != 0 && errno != ENOENT) return;
     // A failed save leaves the old file. Only a temporary that cannot be made is named:
     // whatever stands in its way would otherwise block every save from then on.
-    if (replaceWithByte(SettingsFile, MasterVolume) == Replacement::TemporaryNotMade) {
-        std::fprintf(stderr, "Kulibrix: cannot create %s: %s\n", temporaryFor(SettingsFile).c_str(),
-                     std::strerror(errno));
-    }
+    if (replaceWithByte(SettingsFile, MasterVolume) == Replacement::TemporaryNotMade) sayTemporaryNotMade(SettingsFile);
 }
 
 void applyMasterVolume(int level) {

@@ -42,8 +42,7 @@ void createProgressFile() {
             if (errno == ENOENT) {
                 sayCannotOpen(ProgressFile, errno);
             } else {
-                std::fprintf(stderr, "Kulibrix: cannot create %s: %s\n", temporaryFor(ProgressFile).c_str(),
-                             std::strerror(errno));
+                sayTemporaryNotMade(ProgressFile);
             }
             break;
         case Replacement::NotStored:
