@@ -77,7 +77,7 @@ consteval LevelRecord makeLevel(LevelHeader header, std::initializer_list<MapRow
                 if (x != header.playerX || r.row != header.playerY)
                     throw "level map: '*' is not at the header's robot cell";
             }
-            level.cells[static_cast<std::size_t>(cellIndex(x, r.row))] = cellFromMapChar(c);
+            at(level.cells, x, r.row) = cellFromMapChar(c);
         }
     }
     if (starCount != 1) throw "level map: needs exactly one '*'";
