@@ -18,6 +18,7 @@
 #include "screens/menu_screen.h"
 #include "screens/title_screen.h"
 #include "shell/screen_machine.h"
+#include "shell/walk_to_level.h"
 
 namespace kulibrix {
 namespace {
@@ -43,15 +44,15 @@ class ScreenMachineTest : public GameTest {
 protected:
     // Walks from Boot to the given state the way the player would.
     void reach(ScreenState state, int levelIndex = 0) {
-        changeScreen(screen, 0);  // Boot -> Title
-        if (state == ScreenState::Title) return;
-        changeScreen(screen, 0);  // Title -> Menu
-        if (state == ScreenState::Menu) return;
-        if (state == ScreenState::Credits) {
+        if (state == ScreenState::Title) {
+            changeScreen(screen, 0);  // Boot -> Title
+        } else if (state == ScreenState::Menu) {
+            walkToMenu(screen);
+        } else if (state == ScreenState::Credits) {
+            walkToMenu(screen);
             changeScreen(screen, CreditsChoice);
         } else {
-            changeScreen(screen, StartGameChoice);
-            if (levelIndex != 0) changeScreen(screen, levelIndex);
+            walkToLevel(screen, levelIndex);
         }
     }
 };

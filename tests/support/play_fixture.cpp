@@ -10,6 +10,7 @@
 #include "play/board_rules.h"
 #include "play/play_context.h"
 #include "shell/screen_machine.h"
+#include "shell/walk_to_level.h"
 
 namespace kulibrix::testing_support {
 
@@ -56,10 +57,7 @@ void PlayTest::TearDown() {
 }
 
 void PlayTest::startLevel(int index) {
-    changeScreen(screen, 0);                // Title
-    changeScreen(screen, 0);                // Menu
-    changeScreen(screen, StartGameChoice);  // Play, level 1
-    if (index != 0) changeScreen(screen, index);
+    walkToLevel(screen, index);
     ASSERT_EQ(screenState, ScreenState::Play);
     ASSERT_EQ(play.levelIndex, index);
 }
