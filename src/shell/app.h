@@ -36,11 +36,9 @@ bool runMainLoopPass(SDL_Surface* screen);
 // Passes of the main loop until a quit request.
 void runMainLoop(SDL_Surface* screen);
 
-// progress file, the gamepad when the player asked for one, the title screen and the
-// tune. Null, with one line saying why, when SDL, a video mode that can show the game
-// or the audio device cannot be had (the audio device's line on standard output, the
-// others on standard error); SDL has then quit and the mixer has its own volume back,
-// whatever signal arrived meanwhile.
+// Shutdown after the main loop, run to its end whatever signal arrives: leaves the
+// active screen, closes the audio device, the progress file and the gamepad, quits
+// SDL, gives the mixer its own volume back and saves the settings file.
 void shutDown(SDL_Surface* screen);
 
 }  // namespace kulibrix
