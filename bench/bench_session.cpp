@@ -4,6 +4,7 @@
 
 #include "shell/app.h"
 #include "shell/clock.h"
+#include "shell/screen_machine.h"
 #include "shell/walk_to_level.h"
 
 namespace kulibrix::bench {
