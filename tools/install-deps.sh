@@ -9,6 +9,8 @@
 #   tools/install-deps.sh deb ARCH  - cross-build it for the Debian architecture ARCH
 #   tools/install-deps.sh test ARCH - cross-build the tests for ARCH and run them under qemu-user
 #   tools/install-deps.sh clang  - build the tests with clang as well
+#   tools/install-deps.sh tidy   - clang-tidy over the game's sources
+#   tools/install-deps.sh format - clang-format over the C++ sources
 #   tools/install-deps.sh guide  - write the level guide
 #   tools/install-deps.sh debian13-check - the check in a fresh Debian 13 root
 #   tools/install-deps.sh cross-check    - the cross builds in fresh Debian 12 roots
@@ -41,6 +43,8 @@ case "${1:-run}" in
                   libsdl2-dev${arch:+:$arch} appstream strace)
           [[ -n $arch ]] && wanted+=(qemu-user-static) ;;
   clang)  wanted=(clang libclang-rt-dev) ;;
+  tidy)   wanted=("${build[@]}" clang-tidy) ;;
+  format) wanted=(clang-format) ;;
   art)    wanted=(python3 python3-pil python3-numpy fonts-dejavu-core fonts-dejavu-extra) ;;
   sounds) wanted=(python3 python3-numpy) ;;
   bench)  wanted=("${build[@]}" libbenchmark-dev valgrind) ;;
@@ -48,7 +52,7 @@ case "${1:-run}" in
   guide)  wanted=("${build[@]}" imagemagick python3) ;;
   debian13-check) wanted=(debootstrap) ;;
   cross-check) wanted=(debootstrap dpkg-dev) ;;
-  *) echo "usage: $0 run|test|clang|art|sounds|bench|deb|guide|debian13-check|cross-check" >&2; exit 2 ;;
+  *) echo "usage: $0 run|test|clang|tidy|format|art|sounds|bench|deb|guide|debian13-check|cross-check" >&2; exit 2 ;;
 esac
 
 # sudo drops the caller's environment, so debconf's frontend goes through it as an argument.
