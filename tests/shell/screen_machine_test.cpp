@@ -102,6 +102,30 @@ TEST_F(ScreenMachineTest, StartGameEntersTheFirstLevelAndAPlayArgumentEntersThat
     EXPECT_EQ(play.level.levelNumber, 18);
 }
 
+// The walk the tests, the tools and the benchmarks share reaches the menu and a level
+// from every screen, with only the screen reached holding pictures.
+TEST_F(ScreenMachineTest, TheWalkReachesTheMenuAndALevelFromEveryScreen) {
+    for (const ScreenState from :
+         {ScreenState::Boot, ScreenState::Title, ScreenState::Menu, ScreenState::Credits, ScreenState::Play}) {
+        SCOPED_TRACE(static_cast<int>(from));
+        for (const int levelIndex : {0, 12}) {
+            if (from != ScreenState::Boot) reach(from);
+            EXPECT_EQ(walkToLevel(screen, levelIndex), -1);
+            EXPECT_EQ(screenState, ScreenState::Play);
+            EXPECT_EQ(play.levelIndex, levelIndex);
+            EXPECT_EQ(play.level.levelNumber, levelIndex + 1);
+            EXPECT_EQ(screenHoldingPictures(), ScreenState::Play);
+            leaveScreen(screen);
+            screenState = ScreenState::Boot;
+        }
+        if (from != ScreenState::Boot) reach(from);
+        EXPECT_EQ(walkToMenu(screen), -1);
+        EXPECT_EQ(screenHoldingPictures(), ScreenState::Menu);
+        leaveScreen(screen);
+        screenState = ScreenState::Boot;
+    }
+}
+
 TEST_F(ScreenMachineTest, ExitReleasesTheMenuAndQueuesAQuitRequest) {
     reach(ScreenState::Menu);
     ASSERT_FALSE(quitIsQueued());
