@@ -40,7 +40,9 @@ SPECK_DISTANCE = 12      # CIE76 from each of the four neighbours, which agree w
 SPECK_LIMIT = 10
 READABLE = 4.5
 PINHOLE = 9
-BANNER_OPAQUE = 0.40     # share of the time-up banner's pixels that it covers
+BANNER_OPAQUE = 0.80     # share of each banner's pixels that its plate covers
+ICON_SHARE_SPREAD = 0.10  # the 48-pixel icon's opaque share against the 32-pixel one's
+ICONS = os.path.join(ROOT, "packaging", "icons")
 
 
 def snake(name):
@@ -242,7 +244,7 @@ def marks(tiles, opaque):
     for n in BALLS:
         mask = sprites.mark_mask(n)
         part = np.s_[:, 16 * n:16 * (n + 1)]
-        plain_rgba = sprites.ball(*sprites.BALL_COLOURS[n])
+        plain_rgba = sprites.plain_ball(n)
         plain = screen.to_screen(raster_bytes(plain_rgba))
         marked = vision.mean_colour(tiles[part][mask])
         unmarked = vision.mean_colour(plain[mask])
@@ -357,7 +359,18 @@ def figures(load=on_screen):
         "highlight": highlight_contrast(),
         "holes": {name: enclosed_holes(name) for name in BANNERS},
         "banners": banners,
+        "icons": icon_shares(),
     }
+
+
+def icon_shares():
+    """The share of opaque pixels of each committed icon, by its size."""
+    from PIL import Image
+    out = {}
+    for folder in sorted(os.listdir(ICONS), key=lambda name: int(name.split("x")[0])):
+        with Image.open(os.path.join(ICONS, folder, "kulibrix.png")) as icon:
+            out[int(folder.split("x")[0])] = float((np.asarray(icon.convert("RGBA"))[..., 3] > 0).mean())
+    return out
 
 
 def report():
@@ -415,9 +428,15 @@ def report():
     for name, holes in f["holes"].items():
         line(f"{name:18s} sizes {holes}", all(size >= PINHOLE for size in holes))
     for name, (count, share) in f["banners"].items():
-        text = f"{name:18s} {count:5d} opaque pixels, {100 * share:4.1f} %"
-        if name == "TimeUpBanner":
-            line(text + f" (at least {100 * BANNER_OPAQUE:.0f} %)", share >= BANNER_OPAQUE)
+        line(f"{name:18s} {count:5d} opaque pixels, {100 * share:4.1f} % (at least {100 * BANNER_OPAQUE:.0f} %)",
+             share >= BANNER_OPAQUE)
+    print("Icons, the share of each one's box that it fills:")
+    shares = f["icons"]
+    for size, share in shares.items():
+        text = f"{size:3d} px {100 * share:5.1f} %"
+        if size == 48:
+            line(text + f" (within {100 * ICON_SHARE_SPREAD:.0f} points of the 32 px icon's)",
+                 abs(share - shares[32]) <= ICON_SHARE_SPREAD)
         else:
             print(f"        {text}")
     return ok
