@@ -108,7 +108,7 @@ DISC_ROWS = [4, 8, 10, 12, 12, 14, 14, 14, 14, 12, 12, 10, 8, 4]
 # cross, each in a flat colour that stands out from its ball by lightness (pale on
 # the dark balls, dark on the light ones).
 BALL_MARKS = {
-    5: ((8, 8), "#F06A5A", [".###.",
+    5: ((7, 7), "#F06A5A", [".###.",
                             "#...#",
                             "#...#",
                             "#...#",
