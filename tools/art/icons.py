@@ -44,7 +44,8 @@ def scene(rows, tiles, robots):
 
 def halved(rgba):
     """Half the size: each 2x2 block becomes the mean of its opaque pixels in linear
-    light, opaque when at least two of the four are."""
+    light, opaque when at least three of the four are, so neighbouring sprites stay
+    apart."""
     h, w = rgba.shape[0] // 2, rgba.shape[1] // 2
     blocks = rgba.reshape(h, 2, w, 2, 4).astype(np.float64)
     opaque = (blocks[..., 3] >= 128)
@@ -53,7 +54,7 @@ def halved(rgba):
     mean = (lin * opaque[..., None]).sum(axis=(1, 3)) / np.maximum(count, 1)[..., None]
     out = np.zeros((h, w, 4), np.uint8)
     out[..., :3] = np.clip(np.round(mean ** (1 / 2.2) * 255.0), 0, 255)
-    out[..., 3] = np.where(count >= 2, 255, 0)
+    out[..., 3] = np.where(count >= 3, 255, 0)
     return out
 
 
