@@ -165,11 +165,11 @@ TEST(EarlyExitProgramTest, AnOffScreenDriverChosenByNameIsKept) {
     std::vector<std::string> settings = {"SDL_VIDEODRIVER=offscreen", "DISPLAY", "WAYLAND_DISPLAY",
                                          "SDL_AUDIODRIVER=dummy"};
     // SDL 2's off-screen windows are drawn by Mesa, whose code generator deadlocks the
-    // sanitizers' full unwinding of each allocation: quick stacks here, and no leak
-    // check, whose suppressions need the full ones.
-    for (std::string& setting : testing_support::sanitizerEnvironment("fast_unwind_on_malloc=1:detect_leaks=0")) {
-        settings.push_back(std::move(setting));
-    }
+    // sanitizers' full unwinding of each allocation: quick stacks here (the leak
+    // checker's options, set last, win over the others), and no leak check, whose
+    // suppressions need the full ones.
+    for (std::string& setting : testing_support::sanitizerEnvironment()) settings.push_back(std::move(setting));
+    settings.push_back("LSAN_OPTIONS=fast_unwind_on_malloc=1:detect_leaks=0");
     auto game = testing_support::startGame(directory.path(), settings, true);
     ASSERT_GT(game.pid, 0);
     ASSERT_TRUE(testing_support::waitForFile(directory.path() / "data/password.ini", 20s));
