@@ -5,7 +5,8 @@
 # the source tree copied in, and inside it:
 #   - `make deb ARCH=ARCH`, checked to hold a program for ARCH, a launcher that names
 #     ARCH's sdl12-compat, and the Recommends of a system with classic SDL 1.2 (the
-#     root has this machine's SDL 1.2 beside ARCH's, as a multiarch system has);
+#     root has this machine's SDL 1.2 beside ARCH's, as a multiarch system has), and on
+#     a 32-bit machine programs that make no file call with 32-bit offsets;
 #   - `make test-build ARCH=ARCH`: the tests cross-built, with what the build runs
 #     (the SDL probe, the test listing) run through qemu-user;
 #   - the tests run under qemu-user (SKIP_TESTS, a ctest -E pattern, leaves some out);
