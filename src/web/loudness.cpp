@@ -38,9 +38,10 @@ int mixerVolumeFor(int level) {
 }
 
 void applyLoudness() {
-    // Opening the audio device gives every channel full volume again, so the level is
-    // applied once more after it; until the game writes one, the mixer's own stays.
-    if (oss::appliedLevel < 0) return;
+    // The level is first written before the audio device is open, when the mixer has
+    // no channels to set (and divides by their count), and opening the device gives
+    // every channel full volume: so the level is applied again once it is open.
+    if (oss::appliedLevel < 0 || Mix_QuerySpec(nullptr, nullptr, nullptr) == 0) return;
     const int volume = mixerVolumeFor(oss::appliedLevel);
     Mix_Volume(-1, volume);
     Mix_VolumeMusic(volume);

@@ -10,7 +10,15 @@ set(MIXER_DIR ${WEB_DEPS}/sdl-mixer1.2-1.2.12)
 set(MIKMOD_DIR ${WEB_DEPS}/libmikmod-3.3.11.1)
 set(IMAGE_DIR ${WEB_DEPS}/sdl-image1.2-1.2.12)
 set(GENERATED ${CMAKE_CURRENT_BINARY_DIR}/generated)
-file(MAKE_DIRECTORY ${GENERATED}/sdl2 ${GENERATED}/SDL)
+file(MAKE_DIRECTORY ${GENERATED}/sdl2 ${GENERATED}/SDL ${GENERATED}/mikmod)
+
+# Generated files keep their time when their text is the same, so that configuring
+# again rebuilds nothing.
+function(write_if_changed path text)
+  file(WRITE ${path}.new "${text}")
+  file(COPY_FILE ${path}.new ${path} ONLY_IF_DIFFERENT)
+  file(REMOVE ${path}.new)
+endfunction()
 
 # Third-party code is built as its makers wrote it; its warnings are theirs.
 set(THIRD_PARTY_FLAGS -w)
@@ -20,10 +28,11 @@ set(THIRD_PARTY_FLAGS -w)
 # through SDL's software renderer onto a 2D canvas, which keeps pixels exact and the
 # download small.
 file(GLOB SDL2_HEADERS ${SDL2_DIR}/include/*.h)
+list(FILTER SDL2_HEADERS EXCLUDE REGEX "/SDL_config_emscripten\\.h$")
 file(COPY ${SDL2_HEADERS} DESTINATION ${GENERATED}/sdl2)
 file(READ ${SDL2_DIR}/include/SDL_config_emscripten.h sdl2_config)
 string(REGEX REPLACE "#define SDL_VIDEO_(RENDER_OGL_ES2|OPENGL_ES2|OPENGL_EGL) 1" "" sdl2_config "${sdl2_config}")
-file(WRITE ${GENERATED}/sdl2/SDL_config_emscripten.h "${sdl2_config}")
+write_if_changed(${GENERATED}/sdl2/SDL_config_emscripten.h "${sdl2_config}")
 
 # The SDL 1.2 interface defines the SDL 1.2 names, many of which SDL 2 uses too, so
 # every public SDL 2 function is renamed SDL2_... in SDL 2 itself, as its own list of
@@ -34,7 +43,7 @@ foreach(line IN LISTS sdl2_procs)
   string(REGEX REPLACE "^SDL_DYNAPI_PROC\\([^,]*,SDL_([A-Za-z0-9_]+),.*" "\\1" name "${line}")
   string(APPEND renames "#define SDL_${name} SDL2_${name}\n")
 endforeach()
-file(WRITE ${GENERATED}/sdl2_renames.h "${renames}")
+write_if_changed(${GENERATED}/sdl2_renames.h "${renames}")
 
 set(SDL2_SOURCE_DIRS
   . atomic audio audio/dummy audio/disk audio/emscripten cpuinfo events file
@@ -54,7 +63,7 @@ target_compile_options(web_sdl2 PRIVATE ${THIRD_PARTY_FLAGS} -include ${GENERATE
 # ---- The SDL 1.2 interface over SDL 2
 # It finds SDL 2 by name at run time; here SDL 2 is linked into the same program, so
 # the names it looks up come from a table of the renamed functions (patched in).
-file(WRITE ${GENERATED}/sdl2_linked.c "\
+write_if_changed(${GENERATED}/sdl2_linked.c "\
 /* Generated: SDL 2's functions by their own names, for the SDL 1.2 interface. */
 #include \"sdl2_renames.h\"
 #include \"SDL.h\"
@@ -90,7 +99,7 @@ target_include_directories(web_sdl12 INTERFACE ${GENERATED} ${GENERATED}/SDL)
 file(GLOB MIKMOD_SOURCES ${MIKMOD_DIR}/mmio/*.c ${MIKMOD_DIR}/playercode/*.c
   ${MIKMOD_DIR}/loaders/*.c ${MIKMOD_DIR}/depackers/*.c ${MIKMOD_DIR}/drivers/drv_nos.c
   ${MIKMOD_DIR}/posix/strcasecmp.c)
-file(WRITE ${GENERATED}/mikmod/config.h "\
+write_if_changed(${GENERATED}/mikmod/config.h "\
 #define HAVE_FCNTL_H 1
 #define HAVE_INTTYPES_H 1
 #define HAVE_LIMITS_H 1
