@@ -17,4 +17,7 @@ rm -rf build/web
 mkdir -p build/web
 cp src/web/page/index.html src/web/page/page.js src/web/page/page.css build/web/
 cp build/web-build/kulibrix.js build/web-build/kulibrix.wasm build/web-build/kulibrix.data build/web/
-echo "build/web: $(du -sk build/web | cut -f1) KiB, $(cat build/web/* | gzip -9 | wc -c) bytes gzipped"
+# What the page downloads, each file compressed as a server sends it.
+gzipped=0
+for file in build/web/*; do gzipped=$((gzipped + $(gzip -9c "$file" | wc -c))); done
+echo "build/web: $(du -sk build/web | cut -f1) KiB, $((gzipped / 1024)) KiB gzipped"
