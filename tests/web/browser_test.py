@@ -9,7 +9,9 @@ Chromium with a fresh profile and plays: the title, as the desktop game draws it
 starting the sound and acting in the game; the menu keys, TAB among them; the tune
 audible and silenced by RETURN; level 1 cleared with the committed fastest sequence;
 the progress and the volume in the browser's storage; a reload resuming level 2
-through "Enter Password"; and no error in the console on the way.
+through "Enter Password"; the countdown standing still while the page is hidden; no
+error in the console on the way; and, in browsers of their own, the page's sentences for
+a browser without WebAssembly and for one that refuses storage.
 """
 import base64
 import os
@@ -155,6 +157,13 @@ def wait_for(what, test, timeout):
 
 def wait_for_frame(driver, expected, name, timeout=5.0):
     wait_for(f'the canvas showed the desktop\'s {name}', lambda: frame(driver) == expected, timeout)
+
+
+def countdown(driver):
+    """The pixels of the level's countdown."""
+    pixels = frame(driver)
+    left, top, right, bottom = COUNTDOWN
+    return b''.join(pixels[(y * WIDTH + left) * 3:(y * WIDTH + right) * 3] for y in range(top, bottom))
 
 
 def steady_board(driver, timeout=10.0):
@@ -321,9 +330,52 @@ def play(driver, url, frames, moves):
     check(stored_file(driver, '/game/config') == [68], 'the volume was not kept through the reload')
     print('ok: the reload resumed level 2 and kept the volume')
 
+    # While the page is hidden (another tab in front) the level's clock stands still:
+    # the countdown shown just before is the one shown on coming back 3 s later.
+    game_tab = driver.current_window_handle
+    before = countdown(driver)
+    wait_for('the countdown to change', lambda: countdown(driver) != before, 3)
+    shown_before = countdown(driver)
+    driver.switch_to.new_window('tab')
+    time.sleep(3)
+    driver.close()
+    driver.switch_to.window(game_tab)
+    check(driver.execute_script('return document.visibilityState') == 'visible', 'the game\'s tab is not shown again')
+    time.sleep(0.1)
+    check(countdown(driver) == shown_before, 'the countdown ran on while the page was hidden')
+    print('ok: the countdown stood still while the page was hidden')
+
     errors += console_errors(driver)
     check(not errors, 'the console has errors:\n  ' + '\n  '.join(errors))
     print('ok: no errors in the console')
+
+
+def refusals(profile, url):
+    """A browser without WebAssembly, and one that refuses the page storage, each get a
+    sentence; without storage the game still plays."""
+    cases = (
+        ('no WebAssembly', 'delete window.WebAssembly;', 'needs WebAssembly', False),
+        ('storage refused', 'Object.defineProperty(window, "indexedDB", {get() { throw new DOMException("refused", "SecurityError"); }});',
+         'progress will not be kept', True),
+    )
+    for number, (name, script, sentence, plays) in enumerate(cases):
+        driver = start_browser(profile / f'refusal-{number}')
+        try:
+            driver.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument', {'source': script})
+            driver.get(url)
+            notice = lambda: driver.execute_script(  # noqa: E731 - read again on every try
+                'const n = document.getElementById("notice"); return n.hidden ? "" : n.textContent;')
+            wait_for(f'{name}: the sentence "... {sentence} ..."', lambda: sentence in notice(), 10)
+            if plays:
+                wait_for(f'{name}: the title', lambda: (frame(driver) or b'\0') != bytes(WIDTH * HEIGHT * 3), 10)
+                errors = console_errors(driver)
+                check(not errors, f'{name}: the console has errors:\n  ' + '\n  '.join(errors))
+            else:
+                check(not driver.execute_script('return document.getElementById("canvas").checkVisibility()'),
+                      f'{name}: an empty canvas is shown')
+        finally:
+            driver.quit()
+        print(f'ok: {name}: the page says so' + (', and the game plays' if plays else ''))
 
 
 def main():
@@ -342,6 +394,9 @@ def main():
                      if line.startswith('0 '))
         driver = start_browser(work / 'profile')
         play(driver, url, frames, moves)
+        driver.quit()
+        driver = None
+        refusals(work / 'profiles', url)
     except Failure as failure:
         if driver is not None:
             driver.save_screenshot(str(work / 'failure.png'))

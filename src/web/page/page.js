@@ -19,7 +19,8 @@
   if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') {
     say('Kulibrix needs WebAssembly, which this browser does not offer. ' +
         'A current Firefox, Chromium, Chrome, Edge or Safari plays it.');
-    canvas.hidden = true;
+    stage.hidden = true;
+    fullScreenButton.hidden = true;
     return;
   }
 
