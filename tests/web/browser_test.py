@@ -10,8 +10,9 @@ starting the sound and acting in the game; the menu keys, TAB among them; the tu
 audible and silenced by RETURN; level 1 cleared with the committed fastest sequence;
 the progress and the volume in the browser's storage; a reload resuming level 2
 through "Enter Password"; the countdown standing still while the page is hidden; no
-error in the console on the way; and, in browsers of their own, the page's sentences for
-a browser without WebAssembly and for one that refuses storage.
+error in the console on the way; and, in browsers of their own, a pad that shows itself
+after the start acting with the desktop's table, and the page's sentences for a browser
+without WebAssembly and for one that refuses storage.
 """
 import base64
 import os
@@ -350,6 +351,60 @@ def play(driver, url, frames, moves):
     print('ok: no errors in the console')
 
 
+# A pad in the browser's standard layout, as the Gamepad API shows one: the page sees it
+# when its first button is pressed; the test then presses and releases its buttons.
+FAKE_PAD = '''
+const pad = {id: 'Test pad', index: 0, connected: true, mapping: 'standard', timestamp: 1,
+             axes: [0, 0, 0, 0], buttons: []};
+for (let i = 0; i < 17; i++) pad.buttons.push({pressed: false, touched: false, value: 0});
+let shown = false;
+navigator.getGamepads = () => shown ? [pad] : [];
+window.kulibrixPad = {
+  connect() {
+    shown = true;
+    const event = new Event('gamepadconnected');
+    Object.defineProperty(event, 'gamepad', {value: pad});
+    window.dispatchEvent(event);
+  },
+  set(button, pressed) {
+    pad.buttons[button] = {pressed: pressed, touched: pressed, value: pressed ? 1 : 0};
+    pad.timestamp += 1;
+  },
+};
+'''
+PAD_A, PAD_RIGHT_SHOULDER, PAD_DOWN = 0, 5, 13  # the standard layout's button numbers
+
+
+def pad_press(driver, button):
+    driver.execute_script('window.kulibrixPad.set(arguments[0], true);', button)
+    time.sleep(0.2)
+    driver.execute_script('window.kulibrixPad.set(arguments[0], false);', button)
+    time.sleep(0.1)
+
+
+def gamepad(profile, url, frames):
+    """A pad that shows itself after the game has started acts with the desktop's table."""
+    driver = start_browser(profile)
+    try:
+        driver.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument', {'source': FAKE_PAD})
+        driver.get(url)
+        wait_for_frame(driver, frames['title'], 'title', TITLE_WITHIN)
+        driver.execute_script('window.kulibrixPad.connect();')
+        time.sleep(0.3)
+        pad_press(driver, PAD_A)
+        wait_for_frame(driver, frames['menu_0'], 'menu after the pad\'s A')
+        pad_press(driver, PAD_DOWN)
+        wait_for_frame(driver, frames['menu_1'], 'menu with Enter Password highlighted after the pad\'s d-pad')
+        pad_press(driver, PAD_RIGHT_SHOULDER)
+        wait_for('the volume raised to 72 by the right shoulder, in the browser\'s storage',
+                 lambda: stored_file(driver, '/game/config') == [72], 5)
+        errors = console_errors(driver)
+        check(not errors, 'with the pad, the console has errors:\n  ' + '\n  '.join(errors))
+    finally:
+        driver.quit()
+    print('ok: a pad arriving after the start: A, the d-pad and the right shoulder act')
+
+
 def refusals(profile, url):
     """A browser without WebAssembly, and one that refuses the page storage, each get a
     sentence; without storage the game still plays."""
@@ -396,6 +451,7 @@ def main():
         play(driver, url, frames, moves)
         driver.quit()
         driver = None
+        gamepad(work / 'pad-profile', url, frames)
         refusals(work / 'profiles', url)
     except Failure as failure:
         if driver is not None:
