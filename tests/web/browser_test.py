@@ -74,7 +74,7 @@ KEYS = {  # DOM key, code and Windows key code, as a keyboard sends them
     'Up': ('ArrowUp', 'ArrowUp', 38), 'Down': ('ArrowDown', 'ArrowDown', 40),
     'Left': ('ArrowLeft', 'ArrowLeft', 37), 'Right': ('ArrowRight', 'ArrowRight', 39),
     'Space': (' ', 'Space', 32), 'Return': ('Enter', 'Enter', 13), 'Tab': ('Tab', 'Tab', 9),
-    'Control_L': ('Control', 'ControlLeft', 17),
+    'Control_L': ('Control', 'ControlLeft', 17), 'F4': ('F4', 'F4', 115),
 }
 MOVE_KEYS = {'U': 'Up', 'D': 'Down', 'L': 'Left', 'R': 'Right'}
 
@@ -281,6 +281,18 @@ def play(driver, url, frames, moves):
     wait_for('the lowered volume (68) in the browser\'s storage',
              lambda: stored_file(driver, '/game/config') == [68], 5)
     print('ok: menu keys, TAB keeping the keys, the volume stored')
+
+    # F4 puts the game, still at a whole-number scale, on the whole screen and back.
+    full_screen = 'const f = document.fullscreenElement; return f ? f.id : "";'
+    press(driver, 'F4')
+    wait_for('full screen after F4', lambda: driver.execute_script(full_screen) == 'stage', 3)
+    press(driver, 'F4')
+    wait_for('the page back from full screen after F4', lambda: driver.execute_script(full_screen) == '', 3)
+    press(driver, 'Down')
+    wait_for_frame(driver, frames['menu_1'], 'menu with Enter Password highlighted after full screen')
+    press(driver, 'Up')
+    wait_for_frame(driver, frames['menu_0'], 'menu with Start Game highlighted after full screen')
+    print('ok: F4 in and out of full screen')
 
     # RETURN silences the tune and brings it back.
     press(driver, 'Return')
