@@ -19,7 +19,7 @@ void runPass() {
         kulibrix::shutDown(screen);
         kulibrix::web::storeChangedFiles();
         emscripten_cancel_main_loop();
-        EM_ASM({ Module.kulibrixEnded(); });
+        EM_ASM({ Module.kulibrixEnded(true); });
         return;
     }
     kulibrix::web::saveChangedSettings();
@@ -34,7 +34,8 @@ int main() {
     kulibrix::web::switchGamepadOn();
     screen = kulibrix::startUp();
     if (screen == nullptr) {
-        EM_ASM({ Module.kulibrixEnded(); });
+        // Start-up has said why on standard output or error, which is the console here.
+        EM_ASM({ Module.kulibrixEnded(false); });
         return 1;
     }
     kulibrix::web::applyLoudness();

@@ -9,8 +9,8 @@ Chromium with a fresh profile and plays: the title, as the desktop game draws it
 starting the sound and acting in the game; the menu keys, TAB among them; the tune
 audible and silenced by RETURN; level 1 cleared with the committed fastest sequence;
 the progress and the volume in the browser's storage; a reload resuming level 2
-through "Enter Password"; the countdown standing still while the page is hidden; no
-error in the console on the way; and, in browsers of their own, a pad that shows itself
+through "Enter Password"; the countdown standing still while the page is hidden; ESC
+ending the game with a sentence; no error in the console on the way; and, in browsers of their own, a pad that shows itself
 after the start acting with the desktop's table, and the page's sentences for a browser
 without WebAssembly and for one that refuses storage.
 """
@@ -75,6 +75,7 @@ KEYS = {  # DOM key, code and Windows key code, as a keyboard sends them
     'Left': ('ArrowLeft', 'ArrowLeft', 37), 'Right': ('ArrowRight', 'ArrowRight', 39),
     'Space': (' ', 'Space', 32), 'Return': ('Enter', 'Enter', 13), 'Tab': ('Tab', 'Tab', 9),
     'Control_L': ('Control', 'ControlLeft', 17), 'F4': ('F4', 'F4', 115),
+    'Escape': ('Escape', 'Escape', 27),
 }
 MOVE_KEYS = {'U': 'Up', 'D': 'Down', 'L': 'Left', 'R': 'Right'}
 
@@ -357,6 +358,14 @@ def play(driver, url, frames, moves):
     time.sleep(0.1)
     check(countdown(driver) == shown_before, 'the countdown ran on while the page was hidden')
     print('ok: the countdown stood still while the page was hidden')
+
+    # ESC back to the menu, ESC there leaves the game: it shuts down and the page says so.
+    press(driver, 'Escape')
+    wait_for_frame(driver, frames['menu_0'], 'menu after ESC')
+    press(driver, 'Escape')
+    wait_for('the sentence that the game has ended', lambda: 'has ended' in driver.execute_script(
+        'const n = document.getElementById("notice"); return n.hidden ? "" : n.textContent;'), 5)
+    print('ok: ESC in the menu ended the game, and the page said so')
 
     errors += console_errors(driver)
     check(not errors, 'the console has errors:\n  ' + '\n  '.join(errors))

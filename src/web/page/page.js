@@ -88,8 +88,9 @@
     onStorageRefused: function () {
       say('This browser keeps no storage for this page: the game plays, but your progress will not be kept.');
     },
-    kulibrixEnded: function () {
-      say('The game has ended. Reload the page to play again.');
+    kulibrixEnded: function (played) {
+      say(played ? 'The game has ended. Reload the page to play again.'
+                 : 'The game could not start in this browser; its console says why.');
     },
     setStatus: function () {},
   };
