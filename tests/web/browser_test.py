@@ -345,17 +345,23 @@ def play(driver, url, frames, moves):
     print('ok: the reload resumed level 2 and kept the volume')
 
     # While the page is hidden (another tab in front) the level's clock stands still:
-    # the countdown shown just before is the one shown on coming back 3 s later.
+    # the countdown shown just before is the one shown on coming back 3 s later. The
+    # page is hidden right after the countdown changed; should hiding take longer than
+    # the rest of that second, the next try does it again.
     game_tab = driver.current_window_handle
-    before = countdown(driver)
-    wait_for('the countdown to change', lambda: countdown(driver) != before, 3)
-    shown_before = countdown(driver)
-    driver.switch_to.new_window('tab')
-    time.sleep(3)
-    driver.close()
-    driver.switch_to.window(game_tab)
-    check(driver.execute_script('return document.visibilityState') == 'visible', 'the game\'s tab is not shown again')
-    time.sleep(0.1)
+    for _attempt in range(2):
+        before = countdown(driver)
+        wait_for('the countdown to change', lambda: countdown(driver) != before, 3)
+        shown_before = countdown(driver)
+        driver.switch_to.new_window('tab')
+        time.sleep(3)
+        driver.close()
+        driver.switch_to.window(game_tab)
+        check(driver.execute_script('return document.visibilityState') == 'visible',
+              'the game\'s tab is not shown again')
+        time.sleep(0.1)
+        if countdown(driver) == shown_before:
+            break
     check(countdown(driver) == shown_before, 'the countdown ran on while the page was hidden')
     print('ok: the countdown stood still while the page was hidden')
 
