@@ -11,7 +11,7 @@
 #include "persist/master_volume.h"
 #include "persist/progress_file.h"
 #include "shell/gamepad.h"
-#include "shell/hang_up.h"
+#include "shell/quit_signals.h"
 #include "shell/screen_machine.h"
 #include "shell/signal_hold.h"
 
@@ -87,7 +87,7 @@ SDL_Surface* initVideo() {
 
 bool runMainLoopPass(SDL_Surface* screen) {
     // Events queued behind a quit request are still handled before the loop ends.
-    queueQuitAfterHangUp();
+    queueQuitAfterSignal();
     SDL_Event event;
     bool quitRequested = false;
     while (SDL_PollEvent(&event)) {
@@ -127,12 +127,12 @@ SDL_Surface* abandonStartUp(std::FILE* stream, const char* saying, const std::st
 
 SDL_Surface* startUp() {
     constexpr const char* CannotShow = "Kulibrix: cannot show the game: ";
+    catchQuitSignals();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) < 0) return abandonStartUp(stderr, CannotShow, SDL_GetError());
     char driver[32] = "";
     if (SDL_VideoDriverName(driver, sizeof driver) != nullptr && isTextModeDriver(driver)) {
         return abandonStartUp(stderr, CannotShow, std::string("the video driver ") + driver + " draws text only");
     }
-    catchHangUp();
     SDL_ShowCursor(SDL_DISABLE);
     initMasterVolume();
 

@@ -21,11 +21,9 @@ int runGame();
 SDL_Surface* initVideo();
 
 // Start-up up to the main loop: SDL, master volume, video mode, audio device, sounds,
-// progress file, the gamepad when the player asked for one, the title screen and the
-// tune. Null, with one line saying why, when SDL, a video mode that can show the game
-// or the audio device cannot be had (the audio device's line on standard output, the
-// others on standard error); SDL has then quit and the mixer has its own volume back,
-// whatever signal arrived meanwhile.
+// The end of the game: the screen left, audio closed, the progress file, the gamepad and
+// SDL shut down, then the mixer given its own volume back and the volume saved, with
+// every signal held from the start of it.
 SDL_Surface* startUp();
 
 // One pass of the main loop: hands every queued event on, reads the gamepad (when one
@@ -36,11 +34,9 @@ bool runMainLoopPass(SDL_Surface* screen);
 // Passes of the main loop until a quit request.
 void runMainLoop(SDL_Surface* screen);
 
-// progress file, the gamepad when the player asked for one, the title screen and the
-// tune. Null, with one line saying why, when SDL, a video mode that can show the game
-// or the audio device cannot be had (the audio device's line on standard output, the
-// others on standard error); SDL has then quit and the mixer has its own volume back,
-// whatever signal arrived meanwhile.
+// The end of the game: the screen left, audio closed, the progress file, the gamepad and
+// SDL shut down, then the mixer given its own volume back and the volume saved, with
+// every signal held from the start of it.
 void shutDown(SDL_Surface* screen);
 
 }  // namespace kulibrix
