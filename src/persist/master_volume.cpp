@@ -29,6 +29,8 @@ bool mixerVolumeRead = false;  // a word that was never read must not be written
 }  // namespace
 
 void loadSettings() {
+    // A copy of the game killed during its save leaves its temporary behind.
+    removeStaleTemporaries(SettingsFile);
     std::FILE* file = openGameFile(SettingsFile, O_RDONLY);
     if (file == nullptr) {
         MasterVolume = DefaultMasterVolume;
@@ -47,8 +49,6 @@ void loadSettings() {
 void saveSettings() {
     // A settings file the player made read-only keeps its level, as it always did.
     if (access(SettingsFile, W_OK) != 0 && errno != ENOENT) return;
-    // A kill during an earlier save can leave a temporary behind.
-    removeStaleTemporaries(SettingsFile);
     // A failed save leaves the old file, and is named.
     switch (replaceWithByte(SettingsFile, MasterVolume)) {
         case Replacement::TemporaryNotMade:
