@@ -38,16 +38,18 @@ void waitIfCreated(const char* path, int flags, int descriptor) {
     paused = true;
     const std::string fifo = std::string(directory) + "/paused." + std::to_string(getpid());
     const std::string made = fifo + ".tmp";
-    // Made under another name and renamed, so the test never opens it half made.
-    if (mkfifo(made.c_str(), 0600) != 0 || rename(made.c_str(), fifo.c_str()) != 0) return;
+    // Opened for reading and writing before it gets the name the test waits for: the
+    // open does not wait for the test, and the test's byte stays in the FIFO however a
+    // signal to the game interrupts the read. (A plain reading open waits for a writer
+    // and, interrupted, can miss one that came and went meanwhile.)
     static const OpenCall realOpen = realCall("open");
-    const int waiting = realOpen(fifo.c_str(), O_RDONLY | O_CLOEXEC);
+    if (mkfifo(made.c_str(), 0600) != 0) return;
+    const int waiting = realOpen(made.c_str(), O_RDWR | O_CLOEXEC);
+    if (waiting < 0 || rename(made.c_str(), fifo.c_str()) != 0) return;
     char byte = 0;
-    if (waiting >= 0) {
-        while (read(waiting, &byte, 1) < 0) {
-        }
-        close(waiting);
+    while (read(waiting, &byte, 1) != 1) {
     }
+    close(waiting);
     unlink(fifo.c_str());
 }
 

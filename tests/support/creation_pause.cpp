@@ -1,17 +1,11 @@
 #include "creation_pause.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <unistd.h>
-
-#include <cerrno>
-#include <thread>
 
 #include "subprocess.h"
 
 namespace kulibrix::testing_support {
-
-using namespace std::chrono_literals;
 
 namespace {
 std::filesystem::path fifoOf(const std::filesystem::path& directory, pid_t pid) {
@@ -33,14 +27,10 @@ bool waitForPause(const std::filesystem::path& directory, pid_t pid, std::chrono
 }
 
 void releasePause(const std::filesystem::path& directory, pid_t pid) {
-    // Not blocking: a game that ended meanwhile never opens its end. One that has not
-    // opened it yet is given a while to.
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    int fifo = -1;
-    while ((fifo = open(fifoOf(directory, pid).c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) < 0) {
-        if (errno != ENXIO || kill(pid, 0) != 0 || std::chrono::steady_clock::now() > deadline) return;
-        std::this_thread::sleep_for(10ms);
-    }
+    // The game has its end open before the FIFO gets its name; not blocking, so that
+    // the open fails rather than waits where a game has ended since.
+    const int fifo = open(fifoOf(directory, pid).c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fifo < 0) return;
     const char byte = 1;
     [[maybe_unused]] const ssize_t written = write(fifo, &byte, 1);
     close(fifo);
