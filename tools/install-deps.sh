@@ -12,6 +12,8 @@
 #   tools/install-deps.sh guide  - write the level guide
 #   tools/install-deps.sh debian13-check - the check in a fresh Debian 13 root
 #   tools/install-deps.sh cross-check    - the cross builds in fresh Debian 12 roots
+#   tools/install-deps.sh web      - build the web page (make web, make web-serve)
+#   tools/install-deps.sh web-test - play it in headless Chromium (make web-test)
 set -euo pipefail
 
 # The X library's headers for the launcher's measure of the desktop.
@@ -50,7 +52,12 @@ case "${1:-run}" in
   guide)  wanted=("${build[@]}" imagemagick python3) ;;
   debian13-check) wanted=(debootstrap) ;;
   cross-check) wanted=(debootstrap dpkg-dev) ;;
-  *) echo "usage: $0 run|test|clang|art|sounds|bench|deb|guide|debian13-check|cross-check" >&2; exit 2 ;;
+  # Emscripten with its optimiser and node; apt and dpkg-dev fetch and unpack the
+  # libraries' Debian sources, patch applies the browser build's changes to them.
+  web)    wanted=(emscripten binaryen nodejs cmake make apt dpkg-dev patch debian-archive-keyring python3) ;;
+  # The desktop's capture tool draws the frames the page is compared with.
+  web-test) wanted=("${build[@]}" chromium chromium-driver python3-selenium python3-pil) ;;
+  *) echo "usage: $0 run|test|clang|art|sounds|bench|deb|guide|debian13-check|cross-check|web|web-test" >&2; exit 2 ;;
 esac
 
 # sudo drops the caller's environment, so debconf's frontend goes through it as an argument.
