@@ -25,6 +25,7 @@ constexpr int MixerNotOpen = -1;
 int mixerDevice = MixerNotOpen;
 bool mixerOpened = false;
 bool mixerVolumeRead = false;  // a word that was never read must not be written back
+bool mixerUnreadable = false;  // a device whose volume cannot be read is never written
 
 }  // namespace
 
@@ -65,7 +66,7 @@ void saveSettings() {
 
 void applyMasterVolume(int level) {
     // A mixer whose volume could not be read could not be given it back: it is left as it was.
-    if (!mixerVolumeRead) return;
+    if (mixerUnreadable) return;
     const std::int32_t limited = std::clamp(level, 0, 255);
     std::int32_t word = limited | limited << 8;  // left and right alike
     oss::writeMasterVolume(mixerDevice, &word);
@@ -77,6 +78,7 @@ void initMasterVolume() {
         mixerOpened = true;
     }
     mixerVolumeRead = oss::readMasterVolume(mixerDevice, &savedMixerVolume) == 0;
+    mixerUnreadable = mixerDevice != MixerNotOpen && !mixerVolumeRead;
     loadSettings();
     applyMasterVolume(MasterVolume);
 }
@@ -84,6 +86,7 @@ void initMasterVolume() {
 void restoreMixerVolume() {
     if (mixerVolumeRead) oss::writeMasterVolume(mixerDevice, &savedMixerVolume);
     mixerVolumeRead = false;
+    mixerUnreadable = false;
     if (mixerDevice != MixerNotOpen) oss::closeMixer(mixerDevice);
     mixerDevice = MixerNotOpen;
     mixerOpened = false;

@@ -17,7 +17,7 @@ constexpr std::uint8_t MasterVolumeStep = 2;
 void initMasterVolume();
 
 // Sets both channels of the master volume to level, limited to 0 to 255; nothing on a
-// mixer whose volume could not be read at start-up.
+// mixer device that opened but whose volume could not be read at start-up.
 void applyMasterVolume(int level);
 
 // Puts the mixer volume found at start-up back, if it could be read, and closes the
