@@ -139,8 +139,9 @@ Replacement createWithByte(const char* path, std::uint8_t byte) {
     bool made = false;
     if (!writeTemporary(temporary, byte, made)) return made ? Replacement::NotStored : Replacement::TemporaryNotMade;
     if (linkSource(temporary.c_str(), path) != 0) {
-        // EPERM, EOPNOTSUPP: a file system without hard links (FAT, some network ones).
-        if (errno == EPERM || errno == EOPNOTSUPP) {
+        // A file system without hard links: EPERM (FAT), EOPNOTSUPP (some network
+        // ones), EMLINK (the browser's), ENOSYS.
+        if (errno == EPERM || errno == EOPNOTSUPP || errno == EMLINK || errno == ENOSYS) {
             if (renameSource(temporary.c_str(), path) == 0) {
                 return syncDirectoryOf(path) ? Replacement::Done : Replacement::NotStored;
             }

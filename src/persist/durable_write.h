@@ -45,7 +45,8 @@ Replacement replaceWithByte(const char* path, std::uint8_t byte);
 // The same for a path that does not exist yet, except that it never replaces one that
 // appeared meanwhile (AlreadyThere): the temporary is linked in at path, not renamed,
 // so a copy that made and opened path first keeps the very file it has open. Where
-// the file system has no hard links it is renamed, as replaceWithByte does.
+// the file system has no hard links (link fails with EPERM, EOPNOTSUPP, EMLINK or
+// ENOSYS) it is renamed, as replaceWithByte does.
 Replacement createWithByte(const char* path, std::uint8_t byte);
 
 // Flushes the stream and syncs its file; false on failure, with errno saying why.

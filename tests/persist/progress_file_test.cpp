@@ -6,9 +6,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fake_disk.h"
@@ -105,6 +107,34 @@ TEST_F(ProgressFileTest, AFileAnotherCopyCreatedMeanwhileIsTheOneUsedNotReplaced
     EXPECT_EQ(onlyEntryOfData(), "password.ini") << "no temporary is left";
     writeProgress(2);
     EXPECT_EQ(readFile(ProgressPath), "\x03") << "this copy writes the file both copies have, not a removed one";
+}
+
+// What link says on a file system without hard links.
+int linkFailingWith(int error) {
+    errno = error;
+    return -1;
+}
+
+TEST_F(ProgressFileTest, WithoutHardLinksTheFileIsRenamedIntoPlace) {
+    using Link = int (*)(const char*, const char*);
+    const std::pair<const char*, Link> FileSystems[] = {
+        {"FAT", [](const char*, const char*) { return linkFailingWith(EPERM); }},
+        {"network", [](const char*, const char*) { return linkFailingWith(EOPNOTSUPP); }},
+        {"browser", [](const char*, const char*) { return linkFailingWith(EMLINK); }},
+    };
+    for (const auto& [name, failingLink] : FileSystems) {
+        SCOPED_TRACE(name);
+        fs::remove(ProgressPath);
+        linkSource = failingLink;
+        ::testing::internal::CaptureStderr();
+        openProgressFile();
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(readFile(ProgressPath), std::string(1, '\0'));
+        EXPECT_EQ(onlyEntryOfData(), "password.ini") << "no temporary is left";
+        writeProgress(0);
+        EXPECT_EQ(readFile(ProgressPath), "\x01") << "and it is open for update";
+        closeProgressFile();
+    }
 }
 
 TEST_F(ProgressFileTest, ALinkToNowhereInItsPlaceIsReplacedByANewFile) {
