@@ -127,12 +127,12 @@ void Builder::build() {
                          static_cast<std::int16_t>(s.cells[2]), static_cast<std::int16_t>(s.robot)});
     };
     const int n = t_.ballCells;
-    const auto lastFirst = t_.balls == 3 ? n : 1;  // two balls: the third loop runs once
+    const bool three = t_.balls == 3;
     for (int a = 0; a < n; ++a)
         for (int b = a + 1; b < n; ++b)
-            for (int c = t_.balls == 3 ? b + 1 : 0; c < lastFirst; ++c) {
+            for (int c = three ? b + 1 : 0; c < (three ? n : 1); ++c) {  // once for two balls
                 Alone s{{ballCellOf[static_cast<std::size_t>(a)], ballCellOf[static_cast<std::size_t>(b)],
-                         t_.balls == 3 ? ballCellOf[static_cast<std::size_t>(c)] : -1},
+                         three ? ballCellOf[static_cast<std::size_t>(c)] : -1},
                         0};
                 for (const std::int16_t r : robotCellOf) {
                     s.robot = r;
