@@ -44,7 +44,9 @@ case "${1:-run}" in
   art)    wanted=(python3 python3-pil python3-numpy fonts-dejavu-core fonts-dejavu-extra) ;;
   sounds) wanted=(python3 python3-numpy) ;;
   bench)  wanted=("${build[@]}" libbenchmark-dev valgrind) ;;
-  deb)    wanted=("${build[@]}" debhelper dpkg-dev lintian appstream) ;;
+  # The package build runs the tests that need no display, except in a cross build.
+  deb)    wanted=("${build[@]}" debhelper dpkg-dev lintian appstream)
+          [[ -n $arch ]] || wanted+=(libgtest-dev) ;;
   guide)  wanted=("${build[@]}" imagemagick python3) ;;
   debian13-check) wanted=(debootstrap) ;;
   cross-check) wanted=(debootstrap dpkg-dev) ;;
