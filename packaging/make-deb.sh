@@ -42,8 +42,8 @@ fi
 # The newest Debian policy this lintian checks against, which the package claims to follow.
 standards=$(perl -MJSON::PP -e 'local $/; open(my $file, "<", $ARGV[0]) or exit 1;
     my @parts = split /\./, decode_json(<$file>)->{releases}[0]{version}; print join(".", @parts[0 .. 2])' \
-    /usr/share/lintian/data/debian-policy/releases.json) && [[ $standards =~ ^[0-9]+\.[0-9]+\.[0-9]+$ ]] ||
-    die "cannot read the Debian policy version lintian knows"
+    /usr/share/lintian/data/debian-policy/releases.json) || standards=""
+[[ $standards =~ ^[0-9]+\.[0-9]+\.[0-9]+$ ]] || die "cannot read the Debian policy version lintian knows"
 
 # ---- The source tree, with debian/ filled in
 
@@ -63,7 +63,9 @@ if grep -n '@[A-Z_]*@' "$source"/debian/{control,changelog,copyright}; then die 
 
 # ---- Build and check
 
-(cd "$source" && dpkg-buildpackage -us -uc ${cross:+-a "$cross" -Pcross,nocheck})
+# As many jobs as JOBS says (make passes it on) or as there are cores, unless
+# DEB_BUILD_OPTIONS sets parallel=N.
+(cd "$source" && dpkg-buildpackage -us -uc -J"${JOBS:-auto}" ${cross:+-a "$cross" -Pcross,nocheck})
 arch=$(dpkg-architecture ${cross:+-a "$cross"} -qDEB_HOST_ARCH 2>/dev/null)
 dsc=$out/kulibrix_$version.dsc
 deb=$out/kulibrix_${version}_$arch.deb

@@ -26,24 +26,24 @@ changes_of_build() {
     echo "${found[0]}"
 }
 
-# ---- Inside the root, as mmdebstrap's hook: the package's files copied in, then autopkgtest.
+# ---- The run: the root, with this script inside it
 
-if [[ ${1:-} == --in-root ]]; then
-    root=$2
-    trap stop_processes_in_root EXIT
-    changes=$(changes_of_build)
-    mkdir -p "$root/root/deb"
-    find build/deb -maxdepth 1 -type f -name 'kulibrix*' -exec cp -t "$root/root/deb" {} +
-    in_root /bin/sh -c "cd /root/kulibrix && tools/install-deps.sh autopkgtest"
-    in_root autopkgtest "/root/deb/${changes##*/}" -- null
+if [[ ${1:-} != --in-root ]]; then
+    started=$(now)
+    tools/install-deps.sh autopkgtest-check
+    changes_of_build >/dev/null
+    # shellcheck source=/dev/null  # this machine's file
+    make_root "$(. /etc/os-release && echo "${VERSION_CODENAME:-}")"
+    say "passed in $(($(now) - started)) s"
     exit 0
 fi
 
-# ---- The run
+# ---- Inside the root, as mmdebstrap's hook: the package's files copied in, then autopkgtest
 
-started=$(now)
-tools/install-deps.sh debian13-check
-release=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
-changes_of_build >/dev/null
-make_root "$release"
-say "passed in $(($(now) - started)) s"
+root=$2
+trap stop_processes_in_root EXIT
+changes=$(changes_of_build)
+mkdir -p "$root/root/deb"
+find build/deb -maxdepth 1 -type f -name 'kulibrix*' -exec cp -t "$root/root/deb" {} +
+in_root /bin/sh -c "cd /root/kulibrix && tools/install-deps.sh autopkgtest"
+in_root autopkgtest "/root/deb/${changes##*/}" -- null

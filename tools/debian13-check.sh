@@ -23,28 +23,28 @@ die() { echo "$check_name: $*" >&2; exit 1; }
 # shellcheck source=tools/root-support.sh
 source tools/root-support.sh
 
-# ---- Inside the root, as mmdebstrap's hook
+# ---- The run: the root, with this script inside it
 
-if [[ ${1:-} == --in-root ]]; then
-    root=$2
-    trap stop_processes_in_root EXIT
-
-    phase "make test inside the root"
-    in_root /bin/sh -c "cd /root/kulibrix && make test JOBS=$jobs"
-    phase_done
-
-    phase "make deb inside the root, and autopkgtest on the package"
-    in_root /bin/sh -c "cd /root/kulibrix && make deb JOBS=$jobs && tools/install-deps.sh autopkgtest"
-    changes=("$root"/root/kulibrix/build/deb/kulibrix_*.changes)
-    [[ ${#changes[@]} -eq 1 && -f ${changes[0]} ]] || die "make deb left no single build/deb/kulibrix_*.changes"
-    in_root autopkgtest "/root/kulibrix/build/deb/${changes[0]##*/}" -- null
-    phase_done
+if [[ ${1:-} != --in-root ]]; then
+    started=$(now)
+    tools/install-deps.sh debian13-check
+    make_root "$SUITE"
+    say "passed in $(($(now) - started)) s"
     exit 0
 fi
 
-# ---- The run
+# ---- Inside the root, as mmdebstrap's hook
 
-started=$(now)
-tools/install-deps.sh debian13-check
-make_root "$SUITE"
-say "passed in $(($(now) - started)) s"
+root=$2
+trap stop_processes_in_root EXIT
+
+phase "make test inside the root"
+in_root /bin/sh -c "cd /root/kulibrix && make test JOBS=$jobs"
+phase_done
+
+phase "make deb inside the root, and autopkgtest on the package"
+in_root /bin/sh -c "cd /root/kulibrix && make deb JOBS=$jobs && tools/install-deps.sh autopkgtest"
+changes=("$root"/root/kulibrix/build/deb/kulibrix_*.changes)
+[[ ${#changes[@]} -eq 1 && -f ${changes[0]} ]] || die "make deb left no single build/deb/kulibrix_*.changes"
+in_root autopkgtest "/root/kulibrix/build/deb/${changes[0]##*/}" -- null
+phase_done

@@ -10,8 +10,10 @@
 #   tools/install-deps.sh test ARCH - cross-build the tests for ARCH and run them under qemu-user
 #   tools/install-deps.sh clang  - build the tests with clang as well
 #   tools/install-deps.sh guide  - write the level guide
+#   tools/install-deps.sh scripts - check the shell scripts with shellcheck
 #   tools/install-deps.sh autopkgtest    - run the package's own tests on it, installed
 #   tools/install-deps.sh debian13-check - the check in a fresh Debian 13 root
+#   tools/install-deps.sh autopkgtest-check - the package's own tests in a fresh root
 #   tools/install-deps.sh cross-check    - the cross builds in fresh Debian 12 roots
 set -euo pipefail
 
@@ -49,10 +51,11 @@ case "${1:-run}" in
   deb)    wanted=("${build[@]}" debhelper dpkg-dev lintian appstream)
           [[ -n $arch ]] || wanted+=(libgtest-dev) ;;
   guide)  wanted=("${build[@]}" imagemagick python3) ;;
+  scripts) wanted=(shellcheck) ;;
   autopkgtest) wanted=(autopkgtest) ;;
-  debian13-check) wanted=(mmdebstrap) ;;
+  debian13-check | autopkgtest-check) wanted=(mmdebstrap) ;;
   cross-check) wanted=(mmdebstrap dpkg-dev) ;;
-  *) echo "usage: $0 run|test|clang|art|sounds|bench|deb|guide|autopkgtest|debian13-check|cross-check" >&2; exit 2 ;;
+  *) echo "usage: $0 run|test|clang|art|sounds|bench|deb|guide|scripts|autopkgtest|autopkgtest-check|debian13-check|cross-check" >&2; exit 2 ;;
 esac
 
 # sudo drops the caller's environment, so debconf's frontend goes through it as an argument.

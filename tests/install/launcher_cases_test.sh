@@ -368,9 +368,10 @@ kill -s TERM "$launcher_pid" 2>/dev/null || true
 status=0
 wait "$launcher_pid" || status=$?
 ((status == 0)) || fail_case "status $status after SIGTERM, not 0"
-[[ $(grep -c '^kulibrix: ' "$work/err") == 1 ]] &&
-    grep -qx 'kulibrix: no sound device (.*); playing without sound' "$work/err" ||
+if ! { [[ $(grep -c '^kulibrix: ' "$work/err") == 1 ]] &&
+    grep -qx 'kulibrix: no sound device (.*); playing without sound' "$work/err"; }; then
     fail_case "stderr does not hold the one note: $(cat "$work/err")"
+fi
 [[ ! -s $work/out ]] || fail_case "the first start's output was passed on: $(cat "$work/out")"
 [[ -s $player/config ]] || fail_case "the silent game wrote no settings file"
 
