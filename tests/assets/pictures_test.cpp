@@ -256,26 +256,31 @@ TEST(PictureTransparency, BannerLettersHaveNoPinholes) {
     }
 }
 
-// The time-up warning sits on a plate of its own, so the balls and walls under it do
-// not show between its letters; its two lines of letters fill the plate's height.
-TEST(PictureTransparency, TimeUpBannerCoversTheBoardBehindItsLetters) {
-    const Decoded banner(xpm::TimeUpBanner);
-    ASSERT_NE(banner.surface, nullptr);
-    const int w = banner.surface->w, h = banner.surface->h;
-    int opaque = 0, top = h, bottom = -1;
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            opaque += !banner.transparent(x, y);
-            // The letters' copper and gold, brighter than the dark plate, inside its rim.
-            const bool insideRim = x >= 5 && x < w - 5 && y >= 4 && y < h - 4;
-            if (insideRim && !banner.transparent(x, y) && banner.colour(x, y).r > 100) {
-                top = std::min(top, y);
-                bottom = std::max(bottom, y);
+// Each banner sits on a plate of its own, so the balls, walls and robot under it do not
+// show between its letters; its lines of letters fill most of the plate's height.
+TEST(PictureTransparency, BannersCoverTheBoardBehindTheirLetters) {
+    for (const auto& [name, lines] : {std::pair{"TimeUpBanner", xpm::TimeUpBanner},
+                                      {"LevelDoneBanner", xpm::LevelDoneBanner},
+                                      {"GameFinishedBanner", xpm::GameFinishedBanner}}) {
+        SCOPED_TRACE(name);
+        const Decoded banner(lines);
+        ASSERT_NE(banner.surface, nullptr);
+        const int w = banner.surface->w, h = banner.surface->h;
+        int opaque = 0, top = h, bottom = -1;
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                opaque += !banner.transparent(x, y);
+                // The letters' copper and gold, brighter than the dark plate, inside its frame.
+                const bool insideFrame = x >= 5 && x < w - 5 && y >= 4 && y < h - 4;
+                if (insideFrame && !banner.transparent(x, y) && banner.colour(x, y).r > 100) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
             }
         }
+        EXPECT_GE(opaque, w * h * 4 / 5);
+        EXPECT_GE(bottom - top + 1, h * 3 / 5) << "letters from row " << top << " to " << bottom;
     }
-    EXPECT_GE(opaque, w * h * 2 / 5);
-    EXPECT_GE(bottom - top + 1, h * 3 / 5) << "letters from row " << top << " to " << bottom;
 }
 
 bool isHighlightLetter(const SDL_Color& c) { return c.r >= c.g + 40 && c.r >= c.b + 40; }

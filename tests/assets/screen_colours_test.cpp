@@ -1,6 +1,7 @@
 // The pictures as the 16-bit screen shows them: the four balls stay apart for normal
-// eyes, for each kind of dichromat and in grey, they stand apart from the walls and out
-// from the floor under them, each carries a mark that reads on it, the highlighted menu
+// eyes, for each kind of dichromat and in grey, they stand apart from the walls and off
+// the floor cells they lie beside in the levels, each carries a mark that reads on it,
+// the robot shows its front and stands off the floor it drives on, the highlighted menu
 // entry reads, and the full-screen pictures keep their palette's colours apart and
 // show no lone dither specks.
 //
@@ -20,6 +21,7 @@
 #include "assets/picture.h"
 #include "assets/pictures.h"
 #include "game_fixture.h"
+#include "play/level_table.h"
 
 namespace kulibrix {
 namespace {
@@ -146,13 +148,62 @@ constexpr Eyes AllEyes[] = {
      8},
 };
 
+Linear seenBy(const Eyes& eyes, const Linear& c) {
+    Linear s = times(eyes.simulation, c);
+    for (double& v : s) v = std::clamp(v, 0.0, 1.0);
+    return s;
+}
+
 double distanceSeenBy(const Eyes& eyes, const Linear& one, const Linear& other) {
-    auto seen = [&](const Linear& c) {
-        Linear s = times(eyes.simulation, c);
-        for (double& v : s) v = std::clamp(v, 0.0, 1.0);
-        return labOf(s);
-    };
-    return ciede2000(seen(one), seen(other));
+    return ciede2000(labOf(seenBy(eyes, one)), labOf(seenBy(eyes, other)));
+}
+
+// In grey only lightness is left.
+double greyDistance(const Linear& one, const Linear& other) {
+    return ciede2000({labOf(one).L, 0, 0}, {labOf(other).L, 0, 0});
+}
+
+// ---- The floor cells of the levels
+
+using CellSet = std::set<int>;  // cellIndex values
+
+bool isWall(Cell c) { return c <= 4; }
+
+// The empty cells next to a ball of the given colour at the start of some level.
+CellSet cellsBeside(Cell ball) {
+    CellSet cells;
+    for (const LevelRecord& level : LevelTable) {
+        for (int y = 0; y < BoardRows; ++y) {
+            for (int x = 0; x < BoardColumns; ++x) {
+                if (level.cells[cellIndex(x, y)] != ball) continue;
+                for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}})
+                    if (onBoard(x + dx, y + dy) && level.cells[cellIndex(x + dx, y + dy)] == EmptyCell)
+                        cells.insert(cellIndex(x + dx, y + dy));
+            }
+        }
+    }
+    return cells;
+}
+
+// The cells the robot can reach in some level: all but walls, from its start (balls
+// move or vanish, so they do not fence it in).
+CellSet robotCells() {
+    CellSet cells;
+    for (const LevelRecord& level : LevelTable) {
+        std::vector<int> todo{cellIndex(level.playerX, level.playerY)};
+        CellSet seen(todo.begin(), todo.end());
+        while (!todo.empty()) {
+            const int at = todo.back();
+            todo.pop_back();
+            for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+                const int x = at % BoardColumns + dx, y = at / BoardColumns + dy;
+                if (onBoard(x, y) && !isWall(level.cells[cellIndex(x, y)]) && seen.insert(cellIndex(x, y)).second)
+                    todo.push_back(cellIndex(x, y));
+            }
+        }
+        cells.insert(seen.begin(), seen.end());
+    }
+    return cells;
 }
 
 // ---- The pictures on the screen
@@ -223,6 +274,54 @@ protected:
         for (int n = 0; n < 4; ++n) balls[n] = tileMean(FirstBall + n, 1);
         return balls;
     }
+
+    // The mean colour of each 16x16 cell of the play background, by cellIndex.
+    std::vector<Linear> floorCells() {
+        const std::vector<Linear> board = shown(xpm::PlayBackground, SDL_Rect{0, 0, 320, 240});
+        std::vector<Linear> cells(BoardCellCount);
+        if (board.size() != 320u * 240u) {
+            ADD_FAILURE() << "the play background is not opaque all over";
+            return cells;
+        }
+        for (int y = 0; y < 240; ++y)
+            for (int x = 0; x < 320; ++x)
+                for (int i = 0; i < 3; ++i) cells[cellIndex(x / T, y / T)][i] += board[y * 320 + x][i] / (T * T);
+        return cells;
+    }
+
+    // The colour of median luminance among a sprite's pixels as the eyes see them.
+    static Linear medianSeen(const Eyes& eyes, const std::vector<Linear>& colours) {
+        std::vector<Linear> seen;
+        for (const Linear& c : colours) seen.push_back(seenBy(eyes, c));
+        std::stable_sort(seen.begin(), seen.end(),
+                         [](const Linear& a, const Linear& b) { return luminance(a) < luminance(b); });
+        return seen.empty() ? Linear{} : seen[seen.size() / 2];
+    }
+
+    // How a 16x16 sprite stands off floor cells for the given eyes: the larger of the
+    // shares of the cells against which its body (its median pixel) or its outline (the
+    // median of its outermost pixels, those with a clear pixel or the edge beside them)
+    // has 3:1.
+    double standOff(const char* const* lines, int frame, const Eyes& eyes, const std::vector<Linear>& cells) {
+        const std::vector<Pixel> pixels = shownPixels(lines, SDL_Rect{static_cast<Sint16>(frame * T), 0, T, T});
+        bool opaque[T][T] = {};
+        for (const Pixel& p : pixels) opaque[p.y][p.x] = true;
+        auto clear = [&](int x, int y) { return x < 0 || x >= T || y < 0 || y >= T || !opaque[y][x]; };
+        std::vector<Linear> body, outline;
+        for (const Pixel& p : pixels) {
+            body.push_back(p.colour);
+            if (clear(p.x - 1, p.y) || clear(p.x + 1, p.y) || clear(p.x, p.y - 1) || clear(p.x, p.y + 1))
+                outline.push_back(p.colour);
+        }
+        double best = 0;
+        for (const Linear& part : {medianSeen(eyes, body), medianSeen(eyes, outline)}) {
+            const auto readable = std::count_if(cells.begin(), cells.end(), [&](const Linear& cell) {
+                return contrast(part, seenBy(eyes, cell)) >= 3.0;
+            });
+            best = std::max(best, static_cast<double>(readable) / static_cast<double>(cells.size()));
+        }
+        return best;
+    }
 };
 
 TEST_F(PicturesOnScreen, FourBallsStayApartForEveryEye) {
@@ -237,15 +336,19 @@ TEST_F(PicturesOnScreen, FourBallsStayApartForEveryEye) {
     }
 }
 
+// Purple is the ball that protanopes see nearest the walls' blue, so it keeps more room.
 TEST_F(PicturesOnScreen, EveryBallStandsApartFromTheWallsForEveryEye) {
     const Linear walls = tileMean(0, 5);
     const auto balls = ballMeans();
     for (const Eyes& eyes : AllEyes)
         for (int n = 0; n < 4; ++n)
             EXPECT_GE(distanceSeenBy(eyes, balls[n], walls), 12) << BallNames[n] << " with " << eyes.name;
+    EXPECT_GE(distanceSeenBy(AllEyes[1], balls[3], walls), 20) << "purple with protanopia";
 }
 
-// In grey only lightness is left: red darkest, then purple, blue, green lightest.
+// In grey only lightness is left: red darkest, then purple, blue, green lightest. The
+// two dark balls carry pale marks and the two light ones dark marks, so each of those
+// pairs must differ by more than its marks.
 TEST_F(PicturesOnScreen, BallsDifferInLightnessFromDarkestRedToLightestGreen) {
     const auto balls = ballMeans();
     constexpr int Order[] = {0, 3, 1, 2};  // red, purple, blue, green
@@ -254,22 +357,63 @@ TEST_F(PicturesOnScreen, BallsDifferInLightnessFromDarkestRedToLightestGreen) {
         EXPECT_GE(lighter - darker, 8) << BallNames[Order[k]] << " L* " << darker << ", "
                                        << BallNames[Order[k + 1]] << " L* " << lighter;
     }
+    EXPECT_GE(greyDistance(balls[0], balls[3]), 12) << "red and purple in grey";
+    EXPECT_GE(greyDistance(balls[1], balls[2]), 12) << "blue and green in grey";
 }
 
-// A ball sits on one cell of the floor, so it is held against each cell's own mean
-// colour, not the whole background's.
-TEST_F(PicturesOnScreen, EachBallStandsOutFromNearlyEveryFloorCell) {
-    const std::vector<Linear> board = shown(xpm::PlayBackground, SDL_Rect{0, 0, 320, 240});
-    ASSERT_EQ(board.size(), 320u * 240u);
-    std::vector<Linear> cells(20 * 15);
-    for (int y = 0; y < 240; ++y)
-        for (int x = 0; x < 320; ++x)
-            for (int i = 0; i < 3; ++i) cells[(y / T) * 20 + x / T][i] += board[y * 320 + x][i] / (T * T);
-    const auto balls = ballMeans();
+// A ball lies on the floor between other cells, so it is held against each cell's own
+// mean colour: the cells that balls of its colour stand beside in the levels.
+TEST_F(PicturesOnScreen, EachBallStandsOffTheFloorCellsBesideItForEveryEye) {
+    const std::vector<Linear> floor = floorCells();
     for (int n = 0; n < 4; ++n) {
-        const auto readable = std::count_if(cells.begin(), cells.end(),
-                                            [&](const Linear& cell) { return contrast(balls[n], cell) >= 3.0; });
-        EXPECT_GE(readable, 285) << BallNames[n] << " has 3:1 on " << readable << " of 300 floor cells";
+        std::vector<Linear> cells;
+        for (const int at : cellsBeside(static_cast<Cell>(FirstBall + n))) cells.push_back(floor[at]);
+        ASSERT_GT(cells.size(), 20u) << BallNames[n];
+        for (const Eyes& eyes : AllEyes)
+            EXPECT_GE(standOff(xpm::TileSheet, FirstBall + n, eyes, cells), 0.95) << BallNames[n] << " with " << eyes.name;
+    }
+}
+
+// The robot drives over every floor cell it can reach, and its front shows: two eyes,
+// the only saturated pixels of the frame (C* 40 or more), apart from each other at 1x
+// and both in the half of the frame it faces.
+TEST_F(PicturesOnScreen, RobotShowsTwoEyesAtItsFrontAndStandsOffTheFloor) {
+    const std::vector<Linear> floor = floorCells();
+    std::vector<Linear> cells;
+    for (const int at : robotCells()) cells.push_back(floor[at]);
+    constexpr const char* Facings[] = {"up", "left", "right", "down"};
+    for (int facing = Up; facing <= Down; ++facing) {
+        SCOPED_TRACE(std::string("facing ") + Facings[facing]);
+        for (const Eyes& eyes : AllEyes) EXPECT_GE(standOff(xpm::PlayerSheet, facing, eyes, cells), 0.95) << eyes.name;
+
+        bool eye[T][T] = {};
+        for (const Pixel& p : shownPixels(xpm::PlayerSheet, SDL_Rect{static_cast<Sint16>(facing * T), 0, T, T})) {
+            const Lab lab = labOf(p.colour);
+            if (std::hypot(lab.a, lab.b) < 40) continue;
+            eye[p.y][p.x] = true;
+            const int ahead = facing == Up ? 8 - p.y : facing == Left ? 8 - p.x : facing == Right ? p.x - 7 : p.y - 7;
+            EXPECT_GT(ahead, 0) << "a glowing pixel at (" << p.x << ", " << p.y << ") behind the middle";
+        }
+        int groups = 0;
+        for (int y = 0; y < T; ++y) {
+            for (int x = 0; x < T; ++x) {
+                if (!eye[y][x]) continue;
+                ++groups;
+                std::vector<std::pair<int, int>> todo{{x, y}};
+                eye[y][x] = false;
+                while (!todo.empty()) {
+                    const auto [px, py] = todo.back();
+                    todo.pop_back();
+                    for (int dy = -1; dy <= 1; ++dy)
+                        for (int dx = -1; dx <= 1; ++dx)
+                            if (px + dx >= 0 && px + dx < T && py + dy >= 0 && py + dy < T && eye[py + dy][px + dx]) {
+                                eye[py + dy][px + dx] = false;
+                                todo.push_back({px + dx, py + dy});
+                            }
+                }
+            }
+        }
+        EXPECT_EQ(groups, 2) << "eyes that read as two at 1x";
     }
 }
 
@@ -283,10 +427,10 @@ struct Mark {
 };
 
 const Mark Marks[] = {
-    {"ring", 8, 8, {".###.", "#...#", "#...#", "#...#", ".###."}},
+    {"ring", 7, 7, {".###.", "#...#", "#...#", "#...#", ".###."}},
     {"bar", 4, 10, {"########", "########"}},
     {"plus", 7, 7, {"...#...", "...#...", "...#...", "#######", "...#...", "...#...", "...#..."}},
-    {"triangle", 6, 8, {"...#...", "..###..", ".#####.", "#######"}},
+    {"cross", 6, 8, {"##..##", ".####.", "..##..", ".####.", "##..##"}},
 };
 
 // A mark reads when it stands out from the ball right around it, holds enough pixels

@@ -193,6 +193,35 @@ double filteredEnergy(std::vector<Section> filters, const Sint16* samples, std::
 
 double decibels(double energyRatio) { return 10 * std::log10(energyRatio); }
 
+// The A-weighted energy of the mean of both sides, or of one side when side is 0 (left)
+// or 1 (right), in consecutive blocks of the given number of stereo frames, the
+// filters running on from block to block.
+constexpr int BothSides = -1;
+std::vector<double> weightedBlocks(const Sint16* samples, std::size_t first, std::size_t frames, int side,
+                                   std::size_t blockFrames) {
+    std::vector<Section> filters = aWeighting();
+    std::vector<double> blocks(frames / blockFrames);
+    for (std::size_t frame = 0; frame < blocks.size() * blockFrames; ++frame) {
+        const Sint16* at = samples + first + 2 * frame;
+        double x = side == BothSides ? (at[0] + at[1]) / 2.0 : at[side];
+        for (Section& filter : filters) x = filter(x);
+        blocks[frame / blockFrames] += x * x;
+    }
+    return blocks;
+}
+
+// The sums of every run of `length` consecutive blocks.
+std::vector<double> runningSums(const std::vector<double>& blocks, std::size_t length) {
+    std::vector<double> sums;
+    double sum = 0;
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        sum += blocks[i];
+        if (i >= length) sum -= blocks[i - length];
+        if (i + 1 >= length) sums.push_back(sum);
+    }
+    return sums;
+}
+
 // The time-up warning matters most: over its whole length it carries at least as much
 // A-weighted energy as the ball pop, and its last note dies away: after the last 10 ms
 // within 6 dB of the loudest, it runs on for at least 200 ms, falling in every 50 ms, to
@@ -299,6 +328,7 @@ TEST_F(SoundTest, TuneMixesToAudibleUnclippedStereoWithItsLowEndInTheMiddle) {
            SDL_GetTicks() - began < 60000) {
         SDL_Delay(20);
     }
+    const std::vector<Sint16> blip = samplesOf(MenuSelectSound);
     closeAudio();  // the disk driver writes silence for as long as the device is open
 
     const std::string raw = readFile(output);
@@ -329,6 +359,25 @@ TEST_F(SoundTest, TuneMixesToAudibleUnclippedStereoWithItsLowEndInTheMiddle) {
     EXPECT_LT(std::abs(louderRight), 1.5) << "the tune leans " << louderRight << " dB(A) to the right";
     const double rightOverLeft = decibels(lowBandEnergy[1] / lowBandEnergy[0]);
     EXPECT_LT(std::abs(rightOverLeft), 3.0) << "the low band leans " << rightOverLeft << " dB to the right";
+
+    // Nor does any part of it lean: in every 7.5 s, a quarter second apart, the sides
+    // stay within 3 dB(A) of each other, so on headphones the image holds still.
+    constexpr std::size_t quarter = Rate / 4;
+    const std::size_t frames = analysedSamples / 2;
+    const std::vector<double> left = runningSums(weightedBlocks(samples.data(), first, frames, 0, quarter), 30);
+    const std::vector<double> right = runningSums(weightedBlocks(samples.data(), first, frames, 1, quarter), 30);
+    ASSERT_EQ(left.size(), right.size());
+    for (std::size_t k = 0; k < left.size(); ++k)
+        ASSERT_LT(std::abs(decibels(right[k] / left[k])), 3.0)
+            << "the 7.5 s from " << k / 4.0 << " s lean " << decibels(right[k] / left[k]) << " dB(A) to the right";
+
+    // The menu blip stands clearly over the loudest stretch of the tune as long as
+    // itself (hop a quarter of it).
+    const std::size_t blipFrames = blip.size() / 2;
+    const double blipEnergy = weightedBlocks(blip.data(), 0, blipFrames, 0, blipFrames).at(0);
+    const std::vector<double> tune = runningSums(weightedBlocks(samples.data(), first, frames, BothSides, blipFrames / 4), 4);
+    const double loudest = *std::max_element(tune.begin(), tune.end());
+    EXPECT_GE(decibels(blipEnergy / loudest), 8.0) << "the menu blip is lost in the tune";
 }
 
 TEST_F(SoundTest, ToggleMusicStopsAPlayingTuneAndRestartsAStoppedOne) {

@@ -8,17 +8,21 @@ from PIL import Image
 import sprites
 
 TILE = sprites.TILE
-RED, BLUE, GREEN = 5, 6, 7
+RED, BLUE, GREEN, PURPLE = 5, 6, 7, 8
 ROBOT_RIGHT = ("robot", 2)
 
 # Each scene is rows of cells; a cell is a TileSheet index, a robot frame, or None.
-ONE_BALL = [[RED]]
 PUSH = [[BLUE, GREEN],
         [ROBOT_RIGHT, RED]]
+# At 48 pixels, three cells across at 1x: the robot about to push a red ball onto
+# another, below a short wall and more balls.
+ROOM = [[0, 2, GREEN],
+        [BLUE, PURPLE, BLUE],
+        [ROBOT_RIGHT, RED, RED]]
 
-# Icon size in pixels: (scene, enlargement). Every size from 32 up shows the same
-# scene; at 48, which is no whole multiple of it, the scene is centred at 1x.
-SIZES = {16: (ONE_BALL, 1), 32: (PUSH, 1), 48: (PUSH, 1),
+# Icon size in pixels: (scene, enlargement). Each scene fills its box; at 16 the
+# 32-pixel scene is halved, so the robot and three balls still show.
+SIZES = {16: (PUSH, 0.5), 32: (PUSH, 1), 48: (ROOM, 1),
          64: (PUSH, 2), 128: (PUSH, 4), 256: (PUSH, 8)}
 
 
@@ -38,13 +42,29 @@ def scene(rows, tiles, robots):
     return out
 
 
+def halved(rgba):
+    """Half the size: each 2x2 block becomes the mean of its opaque pixels in linear
+    light, opaque when at least three of the four are, so neighbouring sprites stay
+    apart."""
+    h, w = rgba.shape[0] // 2, rgba.shape[1] // 2
+    blocks = rgba.reshape(h, 2, w, 2, 4).astype(np.float64)
+    opaque = (blocks[..., 3] >= 128)
+    lin = (blocks[..., :3] / 255.0) ** 2.2
+    count = opaque.sum(axis=(1, 3))
+    mean = (lin * opaque[..., None]).sum(axis=(1, 3)) / np.maximum(count, 1)[..., None]
+    out = np.zeros((h, w, 4), np.uint8)
+    out[..., :3] = np.clip(np.round(mean ** (1 / 2.2) * 255.0), 0, 255)
+    out[..., 3] = np.where(count >= 3, 255, 0)
+    return out
+
+
 def icons():
     """Every icon as an RGBA array, by its size."""
     tiles, robots = sprites.tile_sheet(), sprites.player_sheet()
     made = {}
     for size, (rows, scale) in SIZES.items():
         small = scene(rows, tiles, robots)
-        enlarged = small.repeat(scale, axis=0).repeat(scale, axis=1)
+        enlarged = halved(small) if scale == 0.5 else small.repeat(scale, axis=0).repeat(scale, axis=1)
         margin = (size - enlarged.shape[0]) // 2
         assert margin >= 0 and enlarged.shape[0] == enlarged.shape[1] == size - 2 * margin, (size, enlarged.shape)
         icon = np.zeros((size, size, 4), np.uint8)

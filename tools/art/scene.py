@@ -54,14 +54,15 @@ def _lines(cube):
     return raster.downsample(np.asarray(image, np.float64) / 255.0, s)
 
 
-def render(brightness=1.0, glow=1.0):
-    """The scene as a float RGB image; `brightness` scales the light of the cubes and
-    `glow` the blurred halo around their lines against their sharp cores."""
+def render(brightness=1.0, glow=1.0, ground=1.0):
+    """The scene as a float RGB image; `brightness` scales the light of the cubes,
+    `glow` the blurred halo around their lines against their sharp cores, and `ground`
+    the light of the dark blue ground between them."""
     xx, yy = raster.sample_grid(WIDTH, HEIGHT)
     # Dark blue ground, lighter towards the middle.
     distance = np.hypot((xx - 165) / 230.0, (yy - 125) / 190.0)
-    ground = np.clip(1.0 - distance, 0, 1)[..., None]
-    image = raster.rgb("#02051A") + (raster.rgb("#0A1E5A") - raster.rgb("#02051A")) * ground ** 1.4
+    middle = np.clip(1.0 - distance, 0, 1)[..., None]
+    image = (raster.rgb("#02051A") + (raster.rgb("#0A1E5A") - raster.rgb("#02051A")) * middle ** 1.4) * ground
     light = np.zeros((HEIGHT, WIDTH, 3))
     glow_blue = raster.rgb("#2F6BFF")
     core_blue = raster.rgb("#9CC4FF")

@@ -70,8 +70,9 @@ def title_picture():
 
 
 def play_background():
-    # Dim, with little halo: every ball keeps 3:1 against nearly every floor cell.
-    return xpm.from_rgb(raster.to_bytes(scene.render(0.4, glow=0.3)))
+    # Dim, with little halo and a darker ground, so the balls' bodies or rims keep 3:1
+    # against nearly every floor cell they lie beside.
+    return xpm.from_rgb(raster.to_bytes(scene.render(0.4, glow=0.3, ground=0.6)))
 
 
 # ---- Menu ---------------------------------------------------------------------------
@@ -205,12 +206,6 @@ COPPER_TO_GOLD = [(0.0, raster.rgb("#FFF0A0")), (0.3, raster.rgb("#F5C542")),
 OUTLINE = raster.rgb("#1C0C04")
 
 
-def _lettering(size, lines, face_path, point, outline=1.5, stops=COPPER_TO_GOLD):
-    """Metal letters with a dark outline; returns colour and coverage for a banner."""
-    face = text.font(face_path, point)
-    return _metal([text.draw(size, line, face, centre=centre) for line, centre in lines], outline, stops)
-
-
 def _metal(masks, outline, stops):
     height, width = masks[0].shape
     colour = np.zeros((height, width, 3))
@@ -262,61 +257,47 @@ def _rounded_panel(size, left, top, right, bottom, radius, supersample=4):
     return raster.downsample((inset >= 0).astype(np.float64), supersample), inset, supersample
 
 
-TIME_UP_BACKING = [(0.0, raster.rgb("#3C1609")), (1.0, raster.rgb("#140603"))]
+# One style for the three banners: a dark copper plate with round corners and a thin
+# gold frame, carrying the words in the same copper-to-gold letters with a dark
+# outline, so that the board does not show between them.
+BANNER_FACE = text.SANS_CONDENSED_BOLD
+PLATE = [(0.0, raster.rgb("#3C1609")), (1.0, raster.rgb("#140603"))]
+PLATE_RADIUS = 8.0
+FRAME_WIDTH = 1.6
 
 
-def time_up_banner():
-    """The warning on a dark plate of its own with a gold rim, so that the board does
-    not show between its letters, in two lines as tall as the plate allows."""
-    size = (120, 50)
-    inside, inset, ss = _rounded_panel(size, 1.0, 1.0, 119.0, 49.0, 8.0)
-    frame = raster.downsample(((inset >= 0) & (inset < 1.6)).astype(np.float64), ss)
-    plate = raster.vertical_gradient(size[1], TIME_UP_BACKING)[:, None, :] * np.ones((1, size[0], 1))
+def _banner(size, plate_box, lines):
+    """A banner of the given (width, height): the plate inside plate_box (left, top,
+    right, bottom) and lines of (text, centre, largest ink (width, height))."""
+    inside, inset, ss = _rounded_panel(size, *plate_box, PLATE_RADIUS)
+    frame = raster.downsample(((inset >= 0) & (inset < FRAME_WIDTH)).astype(np.float64), ss)
+    plate = raster.vertical_gradient(size[1], PLATE)[:, None, :] * np.ones((1, size[0], 1))
     shade = raster.downsample(np.clip(1 - inset / 5.0, 0, 1), ss)
     plate = raster.over(plate, raster.rgb("#000000"), shade * 0.6)
     rim = _glyph_gradient(np.ones(size[::-1]), COPPER_TO_GOLD[:3])
     colour = raster.over(plate, rim, np.clip(frame * 1.3, 0, 1))
-    masks = [text.draw_fitted(size, line, text.SANS_BOLD, centre, (108, 17))
-             for line, centre in [("TIME`S", (60, 14)), ("UP!!!", (60, 35))]]
+    masks = [text.draw_fitted(size, line, BANNER_FACE, centre, ink) for line, centre, ink in lines]
     letters, cover = _metal(masks, 1.5, COPPER_TO_GOLD)
     colour = raster.over(colour, letters, cover)
     return xpm.from_rgba(raster.rgba_bytes(colour, inside))
 
 
+def time_up_banner():
+    """The warning in two lines as tall as the plate allows."""
+    return _banner((120, 50), (1.0, 1.0, 119.0, 49.0),
+                   [("TIME`S", (60, 14), (108, 17)), ("UP!!!", (60, 35), (108, 17))])
+
+
+# The two 140 x 70 banners leave the top pixel row and two columns at each side free.
+WIDE_PLATE = (2.0, 1.0, 138.0, 70.0)
+
+
 def level_done_banner():
-    size = (140, 70)
-    point = text.fitting_size("LEVEL", text.SANS_BOLD, 124, 26)
-    colour, coverage = _lettering(size, [("LEVEL", (70, 19)), ("DONE", (70, 51))], text.SANS_BOLD, point, 1.8)
-    return xpm.from_rgba(raster.rgba_bytes(colour, coverage))
-
-
-FINISHED_INK = (114, 20)  # the largest ink of a line, leaving a margin inside the frame
+    return _banner((140, 70), WIDE_PLATE, [("LEVEL", (70, 20), (124, 22)), ("DONE", (70, 49), (124, 22))])
 
 
 def game_finished_banner():
-    size = (140, 70)
-    x, y = raster.sample_grid(*size, supersample=4)
-    # The panel: 136 x 69 with round corners, leaving the top row and two columns each
-    # side free. Its distance field gives both the outline and the frame.
-    left, top, right, bottom, radius = 2.0, 1.0, 138.0, 70.0, 9.0
-    qx = np.clip(x, left + radius, right - radius)
-    qy = np.clip(y, top + radius, bottom - radius)
-    inset = radius - np.hypot(x - qx, y - qy)   # distance inside the rounded outline
-    inset = np.minimum(inset, np.minimum(np.minimum(x - left, right - x), np.minimum(y - top, bottom - y)))
-    inside = raster.downsample((inset >= 0).astype(np.float64), 4)
-    frame = raster.downsample(((inset >= 0) & (inset < 2.0)).astype(np.float64), 4)
-    shade = raster.downsample(np.clip(1 - inset / 7.0, 0, 1), 4)
-    py = raster.sample_grid(*size)[1]
-    fill = scene.render(1.0)[90:160, 95:235]
-    fill = raster.over(fill, raster.rgb("#3A6CFF"), 0.10 * (1 - py / 70.0))
-    fill = raster.over(fill, raster.rgb("#000614"), shade * 0.7)
-    gold = _glyph_gradient(np.ones((70, 140)), [(0, raster.rgb("#FFF0B0")), (0.5, raster.rgb("#E0A838")),
-                                                  (1, raster.rgb("#9A6414"))])
-    colour = raster.over(fill, gold, np.clip(frame * 1.3, 0, 1))
-    stops = [(0.0, raster.rgb("#FFD8A0")), (0.4, raster.rgb("#E8904C")), (1.0, raster.rgb("#94421A"))]
-    # Each line as tall as half the panel's inside allows, narrowed to fit its width.
-    masks = [text.draw_fitted(size, line, text.SANS_CONDENSED_BOLD, centre, FINISHED_INK)
-             for line, centre in [("GAME FINISHED", (70, 20)), ("CONGRATULATIONS", (70, 50))]]
-    letters, cover = _metal(masks, 1.2, stops)
-    colour = raster.over(colour, letters, cover)
-    return xpm.from_rgba(raster.rgba_bytes(colour, inside))
+    """The end of the game in a larger line over a smaller one, each narrowed a little
+    where it is too wide for the plate."""
+    return _banner((140, 70), WIDE_PLATE,
+                   [("GAME FINISHED", (70, 24), (124, 15)), ("CONGRATULATIONS", (70, 48), (124, 12))])

@@ -27,9 +27,9 @@ def _smooth_inside(distance):
 
 # ---- Walls ------------------------------------------------------------------------
 
-WALL_FACE = raster.rgb("#1E46B0")
-WALL_FACE_FAR = raster.rgb("#14348E")
-WALL_LIGHT = raster.rgb("#A8C6FF")
+WALL_FACE = raster.rgb("#14328C")
+WALL_FACE_FAR = raster.rgb("#0E246C")
+WALL_LIGHT = raster.rgb("#88A8EC")
 WALL_DARK = raster.rgb("#081A5C")
 BEVEL = 4.5  # how much of a corner is cut off, in pixels along each edge
 RIM = 2.0    # width of the raised rim
@@ -85,13 +85,19 @@ def wall_tile(cut):
 # all of them well away from the walls), so eyes that confuse red with green or blue
 # with purple, and a grey screen, still tell them apart.
 BALL_COLOURS = {
-    5: ("#E41E16", "#680402"),   # red, the darkest
-    6: ("#ACEEFF", "#3A9CC4"),   # blue, light as a summer sky
-    7: ("#F0FFC0", "#8CCC4C"),   # green, the lightest
-    8: ("#D058FF", "#600A98"),   # purple
+    5: ("#900A05", "#380101"),   # red, the darkest
+    6: ("#A4EEFF", "#3294BE"),   # blue, light as a summer sky
+    7: ("#EEFFAC", "#D0F884"),   # green, the lightest
+    8: ("#BC48F0", "#4A0480"),   # purple
     9: ("#9A9DA6", "#34363C"),   # grey, marked for vanishing
     10: ("#E4E6EC", "#8A8D96"),  # pale, shrunk
 }
+
+# The dark balls carry a light rim on their outermost pixels, so that they stand off
+# the dark floor for every eye.
+BALL_RIMS = {5: "#FF5A48", 8: "#C45CFF"}
+# How much the edge of a ball darkens towards its shadow colour: less on the lightest.
+BALL_EDGES = {7: 0.1}
 
 # The outline of a ball 14 pixels across, as a pixel artist draws it: the steps along
 # its edge run 2, 1, 1 pixels in each eighth, so it reads round instead of octagonal.
@@ -99,10 +105,10 @@ DISC_ROWS = [4, 8, 10, 12, 12, 14, 14, 14, 14, 12, 12, 10, 8, 4]
 
 # Each ball's mark, drawn pixel by pixel below and right of the specular spot with a
 # clear pixel between the two: red a ring, blue a bar, green a plus, purple a
-# triangle, each in a flat colour that stands out from its ball by lightness (pale on
+# cross, each in a flat colour that stands out from its ball by lightness (pale on
 # the dark balls, dark on the light ones).
 BALL_MARKS = {
-    5: ((8, 8), "#FFE4E0", [".###.",
+    5: ((7, 7), "#F06A5A", [".###.",
                             "#...#",
                             "#...#",
                             "#...#",
@@ -116,10 +122,11 @@ BALL_MARKS = {
                             "...#...",
                             "...#...",
                             "...#..."]),
-    8: ((6, 8), "#FFEAFF", ["...#...",
-                            "..###..",
-                            ".#####.",
-                            "#######"]),
+    8: ((6, 8), "#F4C4FF", ["##..##",
+                            ".####.",
+                            "..##..",
+                            ".####.",
+                            "##..##"]),
 }
 
 
@@ -143,13 +150,27 @@ def disc_mask(rows=DISC_ROWS):
     return mask
 
 
+def rim_mask(rows=DISC_ROWS):
+    """The outermost pixels of a ball: those with a clear pixel beside them."""
+    disc = disc_mask(rows)
+    inner = np.pad(disc, 1)
+    return disc & ~(inner[:-2, 1:-1] & inner[2:, 1:-1] & inner[1:-1, :-2] & inner[1:-1, 2:])
+
+
+def plain_ball(n):
+    """Ball n drawn without its mark."""
+    return ball(*BALL_COLOURS[n], rim_hex=BALL_RIMS.get(n), edge_darkening=BALL_EDGES.get(n, 0.7))
+
+
 def _upsample(mask):
     return np.kron(mask.astype(np.float64), np.ones((SS, SS)))
 
 
-def ball(base_hex, shadow_hex, radius_x=7.0, radius_y=7.0, cx=8.0, cy=8.0, mark=None):
-    """A glossy sphere lit from the top left, with a specular spot and a dark rim, and
-    optionally a mark (ball number) painted over it pixel by pixel."""
+def ball(base_hex, shadow_hex, radius_x=7.0, radius_y=7.0, cx=8.0, cy=8.0, mark=None, rim_hex=None,
+         edge_darkening=0.7):
+    """A glossy sphere lit from the top left, with a specular spot and a dark rim (or,
+    given its colour, a light rim on its outermost pixels), and optionally a mark (ball
+    number) painted over it pixel by pixel."""
     x, y = raster.sample_grid(TILE, TILE, SS)
     u, v = (x - cx) / radius_x, (y - cy) / radius_y
     r2 = u * u + v * v
@@ -172,7 +193,14 @@ def ball(base_hex, shadow_hex, radius_x=7.0, radius_y=7.0, cx=8.0, cy=8.0, mark=
     specular = np.clip(u * half[0] + v * half[1] + z * half[2], 0, 1) ** 40
     colour = colour + (1 - colour) * specular[..., None] * 0.95
     rim = np.clip((np.sqrt(r2) - 0.86) / 0.14, 0, 1)
-    colour = raster.over(colour, shadow * 0.7, rim * 0.7)
+    colour = raster.over(colour, shadow * 0.7, rim * edge_darkening)
+    if rim_hex is not None:
+        # Lit from behind: light on the lower right, where the ball turns away from the
+        # spot, a little less so towards the lit side.
+        edge = _upsample(rim_mask())[..., None] > 0
+        towards = np.clip(0.5 + 0.5 * (u + v) / np.sqrt(2), 0, 1)[..., None]
+        light_rim = raster.rgb(rim_hex) * (0.9 + 0.1 * towards)
+        colour = np.where(edge, light_rim, colour)
     if mark in BALL_MARKS:
         colour = np.where(_upsample(mark_mask(mark))[..., None] > 0, raster.rgb(BALL_MARKS[mark][1]), colour)
     return _finish(np.clip(colour, 0, 1), coverage)
@@ -185,7 +213,8 @@ def tile_sheet():
         c, a = wall_tile(cut)
         colour[:, n * TILE:(n + 1) * TILE], alpha[:, n * TILE:(n + 1) * TILE] = c, a
     for n, (base, shadow) in BALL_COLOURS.items():
-        c, a = ball(base, shadow, mark=n) if n < 10 else ball(base, shadow, 4.5, 5.0, 8.5, 8.0)
+        c, a = ball(base, shadow, mark=n, rim_hex=BALL_RIMS.get(n),
+                                     edge_darkening=BALL_EDGES.get(n, 0.7)) if n < 10 else ball(base, shadow, 4.5, 5.0, 8.5, 8.0)
         colour[:, n * TILE:(n + 1) * TILE], alpha[:, n * TILE:(n + 1) * TILE] = c, a
     return raster.rgba_bytes(colour, alpha)
 
@@ -205,8 +234,8 @@ def _rounded_box(u, v, half_u, v0, v1, radius):
 
 def _robot(forward):
     """The robot seen from above: a pale metal oval frame holding a large dark bay at
-    the back and a smaller dark cab in front, with eyes, gripper arms and a beacon.
-    `forward` is the heading on screen."""
+    the back and a smaller dark cab in front, with two eyes looking out of the cab and
+    gripper arms. `forward` is the heading on screen."""
     fx, fy = forward
     x, y = raster.sample_grid(TILE, TILE, SS)
     dx, dy = x - 8.0, y - 8.0
@@ -217,34 +246,32 @@ def _robot(forward):
     taper = 1.0 - 0.3 * np.clip(v / rv, 0, 1) ** 1.5
     body = np.hypot(u / (ru * taper), v / rv)
     coverage = _smooth_inside((body - 1.0) * ru)
-    # Brushed metal lit from the top left of the screen, darker towards the rim.
-    shade = np.clip(0.62 - 0.07 * dx - 0.07 * dy, 0, 1)
-    metal = raster.rgb("#7E889A") + (raster.rgb("#F6F8FC") - raster.rgb("#7E889A")) * shade[..., None]
-    colour = raster.over(metal, raster.rgb("#3C4452"), np.clip((body - 0.84) / 0.16, 0, 1) ** 1.5 * 0.9)
+    # Brushed metal lit from the top left of the screen, a little darker towards the
+    # rim but never dark: the frame must stand off the dark floor on every side.
+    shade = np.clip(0.7 - 0.06 * dx - 0.06 * dy, 0, 1)
+    metal = raster.rgb("#9AA4B6") + (raster.rgb("#F6F8FC") - raster.rgb("#9AA4B6")) * shade[..., None]
+    colour = raster.over(metal, raster.rgb("#7C8698"), np.clip((body - 0.84) / 0.16, 0, 1) ** 1.5 * 0.6)
     # The two dark sections, each with a thin dark edge and a faint blue sheen.
-    bay = _rounded_box(u, v, 4.1, -5.6, 0.4, 2.2)
-    cab = _rounded_box(u, v, 2.6, 1.9, 4.1, 1.0)
+    bay = _rounded_box(u, v, 3.6, -5.4, -0.2, 2.0)
+    cab = _rounded_box(u, v, 3.9, 1.6, 5.0, 1.2)
     sheen = np.clip(0.55 - 0.09 * dx - 0.09 * dy, 0, 1)[..., None]
-    glass = raster.rgb("#0E1422") + (raster.rgb("#3E5684") - raster.rgb("#0E1422")) * sheen
+    glass = raster.rgb("#1A2232") + (raster.rgb("#4A5A78") - raster.rgb("#1A2232")) * sheen
     for section in (bay, cab):
-        colour = np.where((section < 0.5)[..., None], raster.rgb("#262C38"), colour)
+        colour = np.where((section < 0.5)[..., None], raster.rgb("#2E3440"), colour)
         colour = np.where((section < 0)[..., None], glass, colour)
     # What makes it a robot and not a car: two glowing eyes look out of the cab, the
-    # way it is heading; two gripper arms reach forward at its sides to push with; a
-    # red light blinks on its back.
+    # way it is heading, each on a pixel of its own with dark glass between them, so
+    # they stay two at 1x; two gripper arms reach forward at its sides to push with.
+    # Nothing at its back glows, so nothing there reads as an eye.
     for side in (-1, 1):
-        eye = np.hypot(u - side * 1.25, v - 3.0)
-        colour = np.where((eye < 0.95)[..., None], raster.rgb("#38E0FF"), colour)
-        colour = np.where((eye < 0.45)[..., None], raster.rgb("#E8FFFF"), colour)
+        eye = np.hypot(u - side * 2.5, v - 3.5)
+        colour = np.where((eye < 1.0)[..., None], raster.rgb("#40E4FF"), colour)
         arm = _rounded_box(u - side * 5.5, v, 1.1, -0.5, 5.6, 1.0)
-        arm_metal = raster.rgb("#C8D0DC") + (raster.rgb("#5A6272") - raster.rgb("#C8D0DC")) * np.clip(
+        arm_metal = raster.rgb("#DCE2EA") + (raster.rgb("#8A94A6") - raster.rgb("#DCE2EA")) * np.clip(
             0.5 + 0.08 * (dx + dy), 0, 1)[..., None]
-        colour = np.where((arm < 0)[..., None], np.where((arm < -0.45)[..., None], arm_metal, raster.rgb("#2A303C")),
+        colour = np.where((arm < 0)[..., None], np.where((arm < -0.45)[..., None], arm_metal, raster.rgb("#5A6272")),
                           colour)
         coverage = np.maximum(coverage, _smooth_inside(arm))
-    beacon = np.hypot(u, v + 3.2)
-    colour = np.where((beacon < 1.0)[..., None], raster.rgb("#FF3020"), colour)
-    colour = np.where((beacon < 0.45)[..., None], raster.rgb("#FFD0C0"), colour)
     return _finish(colour, coverage)
 
 

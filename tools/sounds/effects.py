@@ -123,8 +123,10 @@ def timesup():
 
 
 def menusel():
-    """A short soft blip with a slight downward pitch."""
-    t = times(0.06, RATE)
+    """A short blip with a slight downward pitch. It holds its level for most of its
+    length instead of dying at once, so it stands clearly over the tune without a
+    higher peak."""
+    t = times(0.07, RATE)
     frequency = 1100 + 260 * decay(t, 0.012)
-    envelope = (1 - decay(t, 0.0015)) * decay(t, 0.014)
-    return envelope * additive(sweep_phase(frequency, RATE), [1.0, 0.18])
+    envelope = (1 - decay(t, 0.0015)) * (0.6 + 0.4 * decay(t, 0.02))
+    return envelope * additive(sweep_phase(frequency, RATE), [1.0, 0.3, 0.1])

@@ -21,6 +21,9 @@ RATE = 22050
 LOW_BAND_HZ = 150       # bass fundamentals and the kick's body lie below this
 ENVELOPE_WINDOW = 0.01  # seconds
 ONE_PASS = 99.84        # seconds: thirteen patterns of 7.68 s
+BALANCE_WINDOW = 7.5    # seconds: the sides stay within BALANCE_LIMIT in every such stretch
+BALANCE_HOP = 0.25
+BALANCE_LIMIT = 3.0     # dB(A)
 EFFECTS = ("ball.wav", "complete.wav", "timesup.wav", "menusel.wav")
 
 
@@ -98,6 +101,21 @@ def loudest_moment_db(signal, seconds):
     return max(a_weighted_db(signal[i:i + size]) for i in range(0, len(signal) - size + 1, size // 4))
 
 
+def window_balance(one_pass):
+    """Right minus left, A-weighted, over every BALANCE_WINDOW of a pass (looping round
+    its end, since the tune starts again), hopping BALANCE_HOP: the extremes and the
+    window where each lies."""
+    hop, size = int(BALANCE_HOP * RATE), int(BALANCE_WINDOW * RATE)
+    looped = np.concatenate([one_pass, one_pass[:size]])
+    weighted = np.stack([np.fft.irfft(np.fft.rfft(side) * a_weighting(np.fft.rfftfreq(len(side), 1 / RATE)),
+                                      len(side)) for side in looped.T], axis=1)
+    energy = np.cumsum(np.concatenate([np.zeros((1, 2)), weighted ** 2]), axis=0)
+    starts = np.arange(0, len(one_pass), hop)
+    sums = energy[starts + size] - energy[starts]
+    balance = 10 * np.log10(np.maximum(sums[:, 1], 1e-18) / np.maximum(sums[:, 0], 1e-18))
+    return (balance.min(), starts[balance.argmin()] / RATE), (balance.max(), starts[balance.argmax()] / RATE)
+
+
 def effects():
     for name in EFFECTS:
         signal = load(name)
@@ -123,9 +141,13 @@ def render(path):
     pair, a, b = loudest_pair(sounds)
     tune_peak = np.abs(one_pass).max()
     print(f"  loudest two effects ({a}, {b}) over the tune's peak: {db(pair + tune_peak):+.1f} dBFS (below 0)")
-    timesup = sounds["timesup.wav"]
-    above = a_weighted_db(timesup) - loudest_moment_db(one_pass.mean(axis=1), len(timesup) / RATE)
-    print(f"  time-up warning above the tune's loudest {len(timesup) / RATE:.2f} s: {above:.1f} dB(A)")
+    (low, at_low), (high, at_high) = window_balance(one_pass)
+    print(f"  A-weighted right minus left in every {BALANCE_WINDOW} s of a pass: from {low:+.1f} dB (at {at_low:.1f} s)"
+          f" to {high:+.1f} dB (at {at_high:.1f} s) (within {BALANCE_LIMIT})")
+    for name in ("timesup.wav", "menusel.wav"):
+        effect = sounds[name]
+        above = a_weighted_db(effect) - loudest_moment_db(one_pass.mean(axis=1), len(effect) / RATE)
+        print(f"  {name} above the tune's loudest {len(effect) / RATE:.2f} s: {above:.1f} dB(A)")
 
 
 if __name__ == "__main__":

@@ -4,14 +4,15 @@ four bars of 4/4 to a pattern.
 Form, one letter a pattern:
   Intro | A A' | B B' | A2 A2' | C C' | B B' | A | End
 The end stops on the dominant, so the player's restart at the intro resolves it.
-Channels: 1 bass (left), 2 lead (right), 3 drums (right), 4 chords (left). The bass
-and the kick sit on opposite sides, so the low end stays in the middle.
+Channels: 1 bass (a little left), 2 lead and 4 chords (near the middle), 3 drums
+(right). The bass and the kick sit on opposite sides, so the low end stays in the
+middle, and no stretch of the tune leans to one side.
 """
 
 from instruments import volume_byte
 from modfile import Cell, Pattern, ROWS, period
 
-BASS, LEAD, DRUMS, CHORDS = range(4)   # the module pans 1 and 4 left, 2 and 3 right
+BASS, LEAD, DRUMS, CHORDS = range(4)
 # Sample slots, in the order of instruments.instruments().
 S_LEAD, S_BELL, S_BASS, S_PLUCK, S_PAD, S_KICK, S_SNARE, S_HAT, S_OPEN, S_SOFT_PAD = range(1, 11)
 
@@ -212,11 +213,11 @@ SECTIONS = {
                lead="G5:3 E5:3 C5:2 D5:2 E5:2 G5:4 | A5:3 F#5:3 D5:2 E5:2 F#5:2 A5:4 |"
                     " A5:4 G5:2 E5:2 C5:4 E5:4 | F#5:4 E5:2 D5:2 C5:2 A4:2 F#4:4"),
     "A2": dict(bars=PROGRESSION_A, bass=["walk"] * 4, chords="sixteenths", drums=[BUSY] * 4,
-               lead_sample=S_BELL, lead_left=True,
+               lead_sample=S_BELL,
                lead="G4:2 B4:2 D5:4 B4:2 D5:2 G5:3 A5:1 | B5:2 A5:2 G5:2 E5:2 B4:6 D5:2 |"
                     " E5:2 G4:2 C5:4 G4:2 C5:2 E5:3 F#5:1 | G5:2 F#5:2 E5:2 C5:2 D5:4 r:4"),
     "A2'": dict(bars=PROGRESSION_A_ANSWER, bass=["walk"] * 4, chords="sixteenths",
-                drums=[BUSY] * 3 + [BEAT_FILL], lead_sample=S_BELL, lead_left=True,
+                drums=[BUSY] * 3 + [BEAT_FILL], lead_sample=S_BELL,
                 lead="G4:2 B4:2 D5:4 B4:2 D5:2 G5:3 A5:1 | B5:2 A5:2 G5:2 A5:2 E5:8 |"
                      " C5:2 E5:2 A5:2 G5:2 F#5:2 A5:2 D5:3 E5:1 | D5:2 B4:2 G4:8 r:4"),
     "C": dict(bars=PROGRESSION_C, bass=["long"] * 4, bass_volume=BRIDGE_BASS, chords="held",
@@ -249,24 +250,25 @@ def build(name):
     bass(pattern, section["bars"], section["bass"], section.get("bass_volume"))
     CHORD_STYLES[section["chords"]](pattern, section["bars"])
     drums(pattern, section["drums"])
-    if section.get("lead_left"):
-        swap_sides(pattern)
     return pattern
 
 
-def swap_sides(pattern):
-    """Puts the lead on the chords' channel and the chords on the lead's. The lead is
-    the brightest part by far: on the right all through, it would make that side
-    3 dB louder to the ear; the bell's statement of the theme answers from the left."""
-    for row in pattern.rows:
-        row[LEAD], row[CHORDS] = row[CHORDS], row[LEAD]
+# The player pans channels 1 and 4 hard left and 2 and 3 hard right, so a part heard
+# alone on one side tips the whole tune: the intro without the lead leaned 8 dB(A)
+# left. The first row of the song sets each channel's panning (0 left, 255 right):
+# the lead and the chords, the brightest parts, near the middle, the bass a little
+# left and the drums right, so the kick and the bass still balance the low end and
+# no 7.5 s of the tune leans more than about 2 dB(A) to one side.
+PANNING = {BASS: 88, LEAD: 136, DRUMS: 208, CHORDS: 136}
 
 
 def song():
-    """The patterns and the order table. The first pattern sets speed and tempo
-    itself, as the player resets them at each restart anyway."""
+    """The patterns and the order table. The first row sets each channel's panning,
+    the second speed and tempo, as the player resets all three at each restart."""
     names = list(dict.fromkeys(FORM))
     patterns = [build(name) for name in names]
-    set_effect(patterns[0], 0, LEAD, 0xF, 6)
-    set_effect(patterns[0], 0, DRUMS, 0xF, 125)
+    for channel, pan in PANNING.items():
+        set_effect(patterns[0], 0, channel, 0x8, pan)
+    set_effect(patterns[0], 1, LEAD, 0xF, 6)
+    set_effect(patterns[0], 1, DRUMS, 0xF, 125)
     return patterns, [names.index(name) for name in FORM]
