@@ -4,7 +4,7 @@
 #                sanitizers, pass every test
 JOBS ?= $(shell nproc)
 
-.PHONY: run build test soak-long bench art sounds solve fastest clean install deb
+.PHONY: run build test soak-long bench art sounds solve fastest clean install deb web web-serve web-test
 
 # The game runs as installed: through the launcher, from an install tree inside build/,
 # in the player's own directory.
@@ -16,7 +16,7 @@ run: build
 build:
 	tools/install-deps.sh run
 	cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DKULIBRIX_TESTS=OFF
-	cmake --build build/release -j $(JOBS) --target kulibrix
+	cmake --build build/release -j $(JOBS) --target kulibrix kulibrix_desktop_size
 
 # Installs below PREFIX, staged below DESTDIR when it is set (as a package build does).
 PREFIX ?= /usr/local
@@ -56,6 +56,28 @@ test-build:
 
 clean:
 	rm -rf build
+
+# The game as a static web page in build/web/ (docs/browser.md): the libraries from
+# Debian's source packages, built with Emscripten under build/web-deps/ and
+# build/web-build/, then the game. `make web-serve` serves the page on 127.0.0.1
+# (WEB_PORT, default 8022) and prints its address; `make web-test` plays it in headless
+# Chromium against the desktop's own frames, drawn by kulibrix_capture from the build
+# in WEB_CAPTURE_DIR (default build/release; CI passes its test build).
+WEB_PORT ?= 8022
+WEB_CAPTURE_DIR ?= build/release
+web:
+	tools/install-deps.sh web
+	tools/web/build-page.sh $(JOBS)
+
+web-serve: web
+	/usr/bin/python3 tools/web/serve.py --port $(WEB_PORT) build/web
+
+web-test: web
+	tools/install-deps.sh web-test
+	[ -f $(WEB_CAPTURE_DIR)/CMakeCache.txt ] || \
+		cmake -S . -B $(WEB_CAPTURE_DIR) -DCMAKE_BUILD_TYPE=Release -DKULIBRIX_TESTS=OFF
+	cmake --build $(WEB_CAPTURE_DIR) -j $(JOBS) --target kulibrix_capture
+	/usr/bin/python3 tests/web/browser_test.py build/web $(WEB_CAPTURE_DIR)/kulibrix_capture
 
 # ---- Developer targets
 

@@ -37,7 +37,7 @@ endif()
 configure_file(${CMAKE_CURRENT_LIST_DIR}/metainfo.xml.in
   ${CMAKE_BINARY_DIR}/packaging/${APPSTREAM_ID}.metainfo.xml @ONLY)
 
-install(TARGETS kulibrix RUNTIME DESTINATION ${KULIBRIX_PROGRAM_DIR})
+install(TARGETS kulibrix kulibrix_desktop_size RUNTIME DESTINATION ${KULIBRIX_PROGRAM_DIR})
 install(PROGRAMS ${CMAKE_BINARY_DIR}/launcher/kulibrix DESTINATION ${KULIBRIX_GAMES_DIR})
 install(FILES
   data/ball.wav data/complete.wav data/menusel.wav data/timesup.wav data/game.mod

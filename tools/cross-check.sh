@@ -5,7 +5,8 @@
 # source tree copied in, and inside it:
 #   - `make deb ARCH=ARCH`, checked to hold a program for ARCH, a launcher that names
 #     ARCH's sdl12-compat, and the Recommends of a system with classic SDL 1.2 (the
-#     root has this machine's SDL 1.2 beside ARCH's, as a multiarch system has);
+#     root has this machine's SDL 1.2 beside ARCH's, as a multiarch system has), and on
+#     a 32-bit machine programs that make no file call with 32-bit offsets;
 #   - `make test-build ARCH=ARCH`: the tests cross-built, with what the build runs
 #     (the SDL probe, the test listing) run through qemu-user;
 #   - the tests run under qemu-user (SKIP_TESTS, a ctest -E pattern, leaves some out);
@@ -84,6 +85,28 @@ in_root_emulated() {
     return "$status"
 }
 
+# ---- Large files on 32-bit machines
+
+# check_large_file_calls PROGRAM...: none of the programs calls a C library function in
+# its 32-bit-offset form (they call stat64, open64, ... instead), read from their dynamic
+# symbols. The names are lintian's list of such functions and glibc's own stat family.
+check_large_file_calls() {
+    local small_offset_calls=(__fxstat __fxstatat __lxstat __xstat aio_cancel aio_error aio_fsync aio_read
+        aio_return aio_suspend aio_write alphasort creat fallocate fgetpos fopen freopen fseeko fsetpos fstat
+        fstatat fstatfs fstatvfs ftello ftruncate fts_children fts_close fts_open fts_read fts_set ftw
+        getdirentries getrlimit glob globfree lio_listio lockf lseek lstat mkostemp mkostemps mkstemp mkstemps
+        mmap nftw open openat posix_fadvise posix_fallocate pread preadv prlimit pwrite pwritev readdir readdir_r
+        scandir sendfile setrlimit stat statfs statvfs tmpfile truncate versionsort)
+    local program called found
+    for program in "$@"; do
+        called=$(readelf --dyn-syms --wide "$program" | awk '$7 == "UND" { sub(/@.*/, "", $8); print $8 }' | sort -u)
+        [[ -n $called ]] || die "no calls read from ${program##*/}"
+        found=$(grep -Fx -f <(printf '%s\n' "${small_offset_calls[@]}") <<<"$called" | tr '\n' ' ') || true
+        [[ -z $found ]] || die "${program##*/} calls 32-bit-offset forms: $found"
+        say "  ${program##*/}: no 32-bit-offset call; large-file calls: $(grep -E '^[a-z_]+64$' <<<"$called" | tr '\n' ' ')"
+    done
+}
+
 # ---- The run: the root, with this script inside it
 
 if [[ -z ${root:-} ]]; then
@@ -118,11 +141,14 @@ magic=${magic//\\x/} mask=${mask//\\x/}
 for ((i = 0; i < 40; i += 2)); do
     (((0x${program:i:2} & 0x${mask:i:2}) == 0x${magic:i:2})) || die "the packaged program is not a program for $arch"
 done
+if [[ $(dpkg-architecture -a"$arch" -qDEB_HOST_ARCH_BITS 2>/dev/null) == 32 ]]; then
+    check_large_file_calls "$work/package/usr/lib/games/kulibrix"/*
+fi
 launcher=$(cat "$work/package/usr/games/kulibrix")
 grep -qx "compat_library=/usr/lib/$multiarch/sdl12-compat/libSDL-1.2.so.0" <<<"$launcher" ||
     die "the launcher does not name $arch's sdl12-compat: $(grep compat_library= <<<"$launcher")"
 recommends=$(dpkg-deb -f "$package" Recommends)
-[[ $recommends == "libsdl1.2-compat, x11-utils" ]] ||
+[[ $recommends == "libsdl1.2-compat" ]] ||
     die "the package recommends '$recommends', not sdl12-compat beside Debian 12's classic SDL 1.2"
 rm -rf "$work/package"
 say "  ${package##*/}: a program for $arch, the launcher on /usr/lib/$multiarch/sdl12-compat, Recommends: $recommends"

@@ -15,12 +15,15 @@
 #   tools/install-deps.sh debian13-check - the check in a fresh Debian 13 root
 #   tools/install-deps.sh autopkgtest-check - the package's own tests in a fresh root
 #   tools/install-deps.sh cross-check    - the cross builds in fresh Debian 12 roots
+#   tools/install-deps.sh web      - build the web page (make web, make web-serve)
+#   tools/install-deps.sh web-test - play it in headless Chromium (make web-test)
 set -euo pipefail
 
-build=(build-essential cmake pkg-config libsdl1.2-dev libsdl-mixer1.2-dev libsdl-image1.2-dev)
+# The X library's headers for the launcher's measure of the desktop.
+build=(build-essential cmake pkg-config libsdl1.2-dev libsdl-mixer1.2-dev libsdl-image1.2-dev libx11-dev)
 # The launcher scales the window on sdl12-compat, which it finds in its private
-# directory where the system's SDL 1.2 is the classic one; xdpyinfo reads the display's size.
-runtime=(libsdl1.2-compat x11-utils)
+# directory where the system's SDL 1.2 is the classic one.
+runtime=(libsdl1.2-compat)
 # A cross build for another Debian architecture adds that architecture to dpkg and
 # takes the cross compiler and the SDL 1.2 development set of that architecture. That set
 # and the machine's own cannot be installed together: with the machine's own installed it
@@ -32,15 +35,16 @@ if [[ -n $arch ]]; then
   case $1 in deb | test) ;; *) echo "usage: $0 deb|test ARCH" >&2; exit 2 ;; esac
   [[ $arch =~ ^[a-z0-9]+$ ]] || { echo "$0: $arch is not a Debian architecture" >&2; exit 2; }
   build=(build-essential crossbuild-essential-"$arch" cmake pkg-config
-         libsdl1.2-dev:"$arch" libsdl-mixer1.2-dev:"$arch" libsdl-image1.2-dev:"$arch")
-  runtime=(libsdl1.2-compat:"$arch" x11-utils)
+         libsdl1.2-dev:"$arch" libsdl-mixer1.2-dev:"$arch" libsdl-image1.2-dev:"$arch" libx11-dev:"$arch")
+  runtime=(libsdl1.2-compat:"$arch")
 fi
 
 case "${1:-run}" in
   run)    wanted=("${build[@]}" "${runtime[@]}") ;;
   # SDL 2's headers for the tests that play with its virtual game controller; strace for
-  # the whole-program test that watches the game's renames and syncs.
-  test)   wanted=("${build[@]}" "${runtime[@]}" googletest libgtest-dev${arch:+:$arch} xvfb xdotool imagemagick
+  # the whole-program test that watches the game's renames and syncs; xprop and
+  # xwininfo for the session of the installed game.
+  test)   wanted=("${build[@]}" "${runtime[@]}" googletest libgtest-dev${arch:+:$arch} xvfb xdotool imagemagick x11-utils
                   libsdl2-dev${arch:+:$arch} appstream strace)
           [[ -n $arch ]] && wanted+=(qemu-user-static) ;;
   clang)  wanted=(clang libclang-rt-dev) ;;
@@ -55,7 +59,12 @@ case "${1:-run}" in
   autopkgtest) wanted=(autopkgtest) ;;
   debian13-check | autopkgtest-check) wanted=(mmdebstrap) ;;
   cross-check) wanted=(mmdebstrap dpkg-dev) ;;
-  *) echo "usage: $0 run|test|clang|art|sounds|bench|deb|guide|scripts|autopkgtest|autopkgtest-check|debian13-check|cross-check" >&2; exit 2 ;;
+  # Emscripten with its optimiser and node; apt and dpkg-dev fetch and unpack the
+  # libraries' Debian sources, patch applies the browser build's changes to them.
+  web)    wanted=(emscripten binaryen nodejs cmake make apt dpkg-dev patch debian-archive-keyring python3) ;;
+  # The desktop's capture tool draws the frames the page is compared with.
+  web-test) wanted=("${build[@]}" chromium chromium-driver python3-selenium python3-pil) ;;
+  *) echo "usage: $0 run|test|clang|art|sounds|bench|deb|guide|scripts|autopkgtest|autopkgtest-check|debian13-check|cross-check|web|web-test" >&2; exit 2 ;;
 esac
 
 # sudo drops the caller's environment, so debconf's frontend goes through it as an argument.

@@ -4,7 +4,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "assets/sounds.h"
@@ -14,6 +13,8 @@
 #include "shell/hang_up.h"
 #include "shell/screen_machine.h"
 #include "shell/signal_hold.h"
+#include "shell/video_driver.h"
+#include "shell/video_start_watch.h"
 
 namespace kulibrix {
 
@@ -107,9 +108,21 @@ void runMainLoop(SDL_Surface* screen) {
 
 namespace {
 
-// SDL's text-mode drivers, which it falls back to without a display, cannot show the game.
-bool isTextModeDriver(const char* name) {
-    return std::strcmp(name, "caca") == 0 || std::strcmp(name, "aalib") == 0;
+// Why the video driver SDL landed on cannot show the game, or nothing when it can.
+// Reading SDL_VIDEODRIVER tells a driver the player (or a test) asked for from one SDL
+// fell back to.
+std::string unseenDriverReason() {
+    char driver[32] = "";
+    if (SDL_VideoDriverName(driver, sizeof driver) == nullptr) return "";
+    switch (judgeVideoDriver(driver, std::getenv("SDL_VIDEODRIVER"))) {
+        case DriverSight::TextOnly:
+            return std::string("the video driver ") + driver + " draws text only; " + VideoDriverAdvice;
+        case DriverSight::Unseen:
+            return std::string("the video driver ") + driver + " shows the game to no one; " + VideoDriverAdvice;
+        case DriverSight::Seen:
+            break;
+    }
+    return "";
 }
 
 // The early exits of start-up: SDL quits first, which gives back the display or the
@@ -127,11 +140,12 @@ SDL_Surface* abandonStartUp(std::FILE* stream, const char* saying, const std::st
 
 SDL_Surface* startUp() {
     constexpr const char* CannotShow = "Kulibrix: cannot show the game: ";
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) < 0) return abandonStartUp(stderr, CannotShow, SDL_GetError());
-    char driver[32] = "";
-    if (SDL_VideoDriverName(driver, sizeof driver) != nullptr && isTextModeDriver(driver)) {
-        return abandonStartUp(stderr, CannotShow, std::string("the video driver ") + driver + " draws text only");
-    }
+    watchVideoStart();
+    const int initialised = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK);
+    endVideoStartWatch();
+    if (initialised < 0) return abandonStartUp(stderr, CannotShow, SDL_GetError());
+    const std::string unseen = unseenDriverReason();
+    if (!unseen.empty()) return abandonStartUp(stderr, CannotShow, unseen);
     catchHangUp();
     SDL_ShowCursor(SDL_DISABLE);
     initMasterVolume();

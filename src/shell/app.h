@@ -22,10 +22,10 @@ SDL_Surface* initVideo();
 
 // Start-up up to the main loop: SDL, master volume, video mode, audio device, sounds,
 // progress file, the gamepad when the player asked for one, the title screen and the
-// tune. Null, with one line saying why, when SDL, a video mode that can show the game
-// or the audio device cannot be had (the audio device's line on standard output, the
-// others on standard error); SDL has then quit and the mixer has its own volume back,
-// whatever signal arrived meanwhile.
+// tune. Null, with one line saying why, when SDL, a video driver and mode that show the
+// game to a player, or the audio device cannot be had (the audio device's line on
+// standard output, the others on standard error); SDL has then quit and the mixer has
+// its own volume back, whatever signal arrived meanwhile.
 SDL_Surface* startUp();
 
 // One pass of the main loop: hands every queued event on, reads the gamepad (when one
@@ -36,11 +36,8 @@ bool runMainLoopPass(SDL_Surface* screen);
 // Passes of the main loop until a quit request.
 void runMainLoop(SDL_Surface* screen);
 
-// progress file, the gamepad when the player asked for one, the title screen and the
-// tune. Null, with one line saying why, when SDL, a video mode that can show the game
-// or the audio device cannot be had (the audio device's line on standard output, the
-// others on standard error); SDL has then quit and the mixer has its own volume back,
-// whatever signal arrived meanwhile.
+// Shutdown: the active screen's pictures, the audio device, the progress file, the
+// gamepad, SDL, then the mixer's own volume back and the settings file written.
 void shutDown(SDL_Surface* screen);
 
 }  // namespace kulibrix

@@ -5,23 +5,32 @@
 # cases, which must say what is wrong in one line, start nothing and leave every file of
 # the player as it was. The game is replaced by a probe linked against the same SDL 1.2
 # that reports what the launcher prepared; signals and a start without a sound device
-# are tried on the probe and on the real game.
-#   launcher_cases_test.sh BUILD_DIR PROBE_BINARY SYSTEM_SDL
+# are tried on the probe and on the real game, and so is a start with no display. The
+# launcher runs without the X utilities on its PATH; the desktops it measures are
+# virtual X servers of each case's size.
+#   launcher_cases_test.sh BUILD_DIR PROBE_BINARY SYSTEM_SDL FAKE_DESKTOP
 # SYSTEM_SDL: the system's own SDL 1.2 library, which a player may preload by name
-# (classic on Debian 12, sdl12-compat on later releases).
+# (classic on Debian 12, sdl12-compat on later releases). FAKE_DESKTOP: the program that
+# gives an X server's root window a desktop's work areas and window manager.
 set -euo pipefail
 
-if (($# != 3)); then
-    echo "usage: $0 BUILD_DIR PROBE_BINARY SYSTEM_SDL" >&2
+if (($# != 4)); then
+    echo "usage: $0 BUILD_DIR PROBE_BINARY SYSTEM_SDL FAKE_DESKTOP" >&2
     exit 2
 fi
 build_dir=$(realpath "$1")
 probe=$(realpath "$2")
 system_sdl=$3
+fake_desktop=$(realpath "$4")
 [[ -r $system_sdl ]] || { echo "no SDL 1.2 library at $system_sdl" >&2; exit 1; }
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/kulibrix-launcher.XXXXXX")
-trap 'chmod -R u+w "$work" 2>/dev/null; rm -rf "$work"' EXIT
+x_server=""
+stop_desktop() {
+    if [[ -n $x_server ]]; then kill "$x_server" 2>/dev/null || true; wait "$x_server" 2>/dev/null || true; fi
+    x_server=""
+}
+trap 'stop_desktop; chmod -R u+w "$work" 2>/dev/null; rm -rf "$work"' EXIT
 chmod 755 "$work"
 
 prefix=$work/prefix
@@ -40,25 +49,70 @@ if (($(id -u) == 0)); then
 fi
 player_owns() { if ((${#as_player[@]})); then chown -R 65534:65534 "$@"; fi; }
 
-# Stand-ins for xdpyinfo and xprop, as they answer for an X screen of
-# FAKE_DISPLAY_SIZE (none: no display to open) whose desktop publishes the work areas
-# FAKE_WORKAREA (x,y,width,height for each desktop) and the current desktop FAKE_DESKTOP.
-mkdir -p "$work/fake-bin"
-cat >"$work/fake-bin/xdpyinfo" <<'EOF'
-#!/bin/sh
-[ -n "${FAKE_DISPLAY_SIZE:-}" ] || { echo "xdpyinfo:  unable to open display \"$DISPLAY\"." >&2; exit 1; }
-echo "name of display:    $DISPLAY"
-echo "  dimensions:    $FAKE_DISPLAY_SIZE pixels (100x100 millimeters)"
-EOF
-cat >"$work/fake-bin/xprop" <<'EOF'
-#!/bin/sh
-[ -n "${FAKE_DISPLAY_SIZE:-}" ] || { echo "xprop:  unable to open display '$DISPLAY'" >&2; exit 1; }
-if [ -n "${FAKE_DESKTOP:-}" ]; then echo "_NET_CURRENT_DESKTOP(CARDINAL) = $FAKE_DESKTOP"
-else echo "_NET_CURRENT_DESKTOP:  not found."; fi
-if [ -n "${FAKE_WORKAREA:-}" ]; then echo "_NET_WORKAREA(CARDINAL) = $(echo "$FAKE_WORKAREA" | sed 's/,/, /g')"
-else echo "_NET_WORKAREA:  not found."; fi
-EOF
-chmod 755 "$work/fake-bin/xdpyinfo" "$work/fake-bin/xprop"
+readonly WAIT_LIMIT=30   # seconds a started game or X server may take to be ready
+
+# The launcher's PATH: the system's programs without the X utilities, so the window's
+# size can only come from what the game's own package brings.
+x_utilities=(xprop xdpyinfo)
+if dpkg-query -W -f='${Status}' x11-utils 2>/dev/null | grep -q 'install ok installed'; then
+    mapfile -t -O 2 x_utilities < <(dpkg -L x11-utils | sed -n 's|^/usr/bin/||p')
+    x_utilities+=(xprop xdpyinfo)
+fi
+mkdir -p "$work/bin"
+for tool in /usr/bin/* /bin/*; do
+    name=${tool##*/}
+    [[ " ${x_utilities[*]} " == *" $name "* || -e $work/bin/$name ]] || ln -s "$tool" "$work/bin/$name"
+done
+if PATH=$work/bin command -v xprop >/dev/null || PATH=$work/bin command -v xdpyinfo >/dev/null; then
+    echo "the launcher's PATH still holds an X utility" >&2
+    exit 1
+fi
+
+# A display name no X server answers to: no lock file and no socket of its number.
+absent_display=99
+while [[ -e /tmp/.X$absent_display-lock || -e /tmp/.X11-unix/X$absent_display ]]; do
+    absent_display=$((absent_display + 1))
+done
+
+# start_desktop: where the case's environment (the array variables) asks for an X
+# screen, FAKE_DISPLAY_SIZE=WxH with FAKE_WORKAREA (x,y,width,height for each desktop),
+# FAKE_DESKTOP (the current one) and FAKE_MANAGER (running, or ended with its
+# announcement left behind), a virtual X server of that size showing that desktop,
+# which the case's DISPLAY=:99 then names. Without FAKE_DISPLAY_SIZE, :99 names no server.
+start_desktop() {
+    local setting size="" areas=- desktop=- manager=none display=":$absent_display" kept=()
+    for setting in "${variables[@]}"; do
+        case $setting in
+            FAKE_DISPLAY_SIZE=*) size=${setting#*=} ;;
+            FAKE_WORKAREA=*) areas=${setting#*=} ;;
+            FAKE_DESKTOP=*) desktop=${setting#*=} ;;
+            FAKE_MANAGER=*) manager=${setting#*=} ;;
+            *) kept+=("$setting") ;;
+        esac
+    done
+    if [[ -n $size ]]; then
+        : >"$work/display-number"
+        Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 "${size}x24" 3>"$work/display-number" \
+            >"$work/xvfb.log" 2>&1 &
+        x_server=$!
+        local deadline=$((SECONDS + WAIT_LIMIT))
+        until [[ -s $work/display-number ]]; do
+            if ! kill -0 "$x_server" 2>/dev/null || ((SECONDS >= deadline)); then
+                fail_case "no X server of $size: $(cat "$work/xvfb.log")"
+                return 1
+            fi
+            sleep 0.05
+        done
+        display=:$(tr -d '\n' <"$work/display-number")
+        DISPLAY=$display "$fake_desktop" "$areas" "$desktop" "$manager" ||
+            { fail_case "the desktop could not be set up"; return 1; }
+    fi
+    variables=()
+    for setting in ${kept[@]+"${kept[@]}"}; do
+        [[ $setting == DISPLAY=:99 ]] && setting=DISPLAY=$display
+        variables+=("$setting")
+    done
+}
 
 # Which SDL 1.2 the probe ran on: sdl12-compat calls itself 1.2.50 or later.
 on_compat() { [[ $(report sdl) =~ ^1\.2\.([0-9]+)$ ]] && ((BASH_REMATCH[1] >= 50)); }
@@ -83,7 +137,7 @@ run_launcher() {
     local home=$1; shift
     rm -f "$report_file" "$runs_file"
     status=0
-    env -i PATH="$work/fake-bin:/usr/bin:/bin" PROBE_REPORT="$report_file" PROBE_RUNS="$runs_file" PROBE_STATUS=7 \
+    env -i PATH="$work/bin" PROBE_REPORT="$report_file" PROBE_RUNS="$runs_file" PROBE_STATUS=7 \
         ${home:+HOME="$home"} "$@" "${as_player[@]}" "$launcher" >"$work/out" 2>"$work/err" || status=$?
 }
 
@@ -157,24 +211,32 @@ cases=(
     "XDG_DATA_HOME|fresh|home|XDG_DATA_HOME=@/xdg|7||started_in @/xdg/kulibrix"
     "relative XDG_DATA_HOME is ignored|fresh|home|XDG_DATA_HOME=xdg|7||started_in @/home/.local/share/kulibrix"
     "progress, settings and an old install's links|playing_before|home||7||started_in @/home/.local/share/kulibrix; kept_player_files @"
-    "screen of 3840x2160|fresh|home|DISPLAY=:99 FAKE_DISPLAY_SIZE=3840x2160|7||scaled_as 8 nearest -"
-    "work area of 3840x2160|fresh|home|DISPLAY=:99 FAKE_DISPLAY_SIZE=3840x2160 FAKE_WORKAREA=0,0,3840,2160|7||scaled_as 8 nearest -"
-    "screen of 1920x1080|fresh|home|DISPLAY=:99 FAKE_DISPLAY_SIZE=1920x1080|7||scaled_as 4 nearest -"
-    "work area of 1920x1053|fresh|home|DISPLAY=:99 FAKE_DISPLAY_SIZE=1920x1080 FAKE_WORKAREA=0,27,1920,1053 FAKE_DESKTOP=0|7||scaled_as 4 nearest -"
-    "screen of 1366x768|fresh|home|DISPLAY=:99 FAKE_DISPLAY_SIZE=1366x768|7||scaled_as 3 nearest -"
-    "1366x768 with a 27 px panel|fresh|home|DISPLAY=:99 FAKE_DISPLAY_SIZE=1366x768 FAKE_WORKAREA=0,0,1366,741 FAKE_DESKTOP=0|7||scaled_as 2 nearest -"
-    "screen of 1280x720|fresh|home|DISPLAY=:99 FAKE_DISPLAY_SIZE=1280x720|7||scaled_as 2 nearest -"
-    "work area of the current desktop|fresh|home|DISPLAY=:99 FAKE_DISPLAY_SIZE=1920x1080 FAKE_WORKAREA=0,0,1920,1080,0,27,1366,741 FAKE_DESKTOP=1|7||scaled_as 2 nearest -"
+    "bare screen of 3840x2160|fresh|home|DISPLAY=:99 FAKE_DISPLAY_SIZE=3840x2160|7||scaled_as 9 nearest -"
+    "work area of 3840x2160, a window manager|fresh|home|DISPLAY=:99 FAKE_DISPLAY_SIZE=3840x2160 FAKE_WORKAREA=0,0,3840,2160 FAKE_MANAGER=running|7||scaled_as 8 nearest -"
+    "bare screen of 1920x1080|fresh|home|DISPLAY=:99 FAKE_DISPLAY_SIZE=1920x1080|7||scaled_as 4 nearest -"
+    "1920x1080 with a 40 px panel|fresh|home|DISPLAY=:99 FAKE_DISPLAY_SIZE=1920x1080 FAKE_WORKAREA=0,0,1920,1040 FAKE_DESKTOP=0 FAKE_MANAGER=running|7||scaled_as 4 nearest -"
+    "bare screen of 1366x768|fresh|home|DISPLAY=:99 FAKE_DISPLAY_SIZE=1366x768|7||scaled_as 3 nearest -"
+    "1366x768 with a 27 px panel|fresh|home|DISPLAY=:99 FAKE_DISPLAY_SIZE=1366x768 FAKE_WORKAREA=0,0,1366,741 FAKE_DESKTOP=0 FAKE_MANAGER=running|7||scaled_as 2 nearest -"
+    "1280x720, a window manager|fresh|home|DISPLAY=:99 FAKE_DISPLAY_SIZE=1280x720 FAKE_MANAGER=running|7||scaled_as 2 nearest -"
+    "work area of the current desktop|fresh|home|DISPLAY=:99 FAKE_DISPLAY_SIZE=1920x1080 FAKE_WORKAREA=0,0,1920,1080,0,27,1366,741 FAKE_DESKTOP=1 FAKE_MANAGER=running|7||scaled_as 2 nearest -"
+    "a current desktop without a work area|fresh|home|DISPLAY=:99 FAKE_DISPLAY_SIZE=1920x1080 FAKE_WORKAREA=0,0,1366,741 FAKE_DESKTOP=3 FAKE_MANAGER=running|7||scaled_as 2 nearest -"
+    "bare screen of 640x480|fresh|home|DISPLAY=:99 FAKE_DISPLAY_SIZE=640x480|7||scaled_as 2 nearest -"
+    "bare screen of 800x480|fresh|home|DISPLAY=:99 FAKE_DISPLAY_SIZE=800x480|7||scaled_as 2 nearest -"
+    "bare screen of 854x480|fresh|home|DISPLAY=:99 FAKE_DISPLAY_SIZE=854x480|7||scaled_as 2 nearest -"
+    "bare screen of 480x320|fresh|home|DISPLAY=:99 FAKE_DISPLAY_SIZE=480x320|7||scaled_as 1 nearest -"
+    "640x480, a window manager|fresh|home|DISPLAY=:99 FAKE_DISPLAY_SIZE=640x480 FAKE_MANAGER=running|7||scaled_as 1 nearest -"
+    "640x480, a window manager's leftover announcement|fresh|home|DISPLAY=:99 FAKE_DISPLAY_SIZE=640x480 FAKE_MANAGER=ended|7||scaled_as 2 nearest -"
     "display smaller than the game|fresh|home|DISPLAY=:99 FAKE_DISPLAY_SIZE=300x200|7||scaled_as 1 nearest -"
     "display whose size cannot be read|fresh|home|DISPLAY=:99|7||scaled_as 3 nearest -"
     "Wayland display only|fresh|home|WAYLAND_DISPLAY=wayland-0|7||scaled_as 3 nearest -"
     "the player's scaling wins|fresh|home|DISPLAY=:99 FAKE_DISPLAY_SIZE=1920x1080 SDL12COMPAT_WINDOW_SCALING=2 SDL12COMPAT_SCALE_METHOD=linear|7||scaled_as 2 linear -"
     "the player's pacing wins|fresh|home|DISPLAY=:99 FAKE_DISPLAY_SIZE=1920x1080 SDL12COMPAT_SYNC_TO_VBLANK=0|7||scaled_as 4 nearest - 0"
     "the player's LD_PRELOAD is kept|fresh|home|DISPLAY=:99 LD_PRELOAD=libpthread.so.0|7||scaled_as 3 nearest libpthread.so.0"
-    "no sound device: a silent start|fresh|home|PROBE_NO_SOUND=1|7||silent_restart"
+    "no sound device: a silent start|fresh|home|PROBE_NO_SOUND=1 PROBE_CHATTER=no-such-card|7||silent_restart"
     "no sound device twice|fresh|home|PROBE_NO_SOUND=always|1||no_sound_passed_on 2"
     "no sound device, the player's driver|fresh|home|PROBE_NO_SOUND=1 SDL_AUDIODRIVER=alsa|1||no_sound_passed_on 1"
     "the game's own status 1|fresh|home|PROBE_STATUS=1|1||ran_once_with_status 1"
+    "the game's own status 1 and what it said|fresh|home|PROBE_STATUS=1 PROBE_CHATTER=said|1||ran_once_with_status 1 said"
     "no HOME|fresh|||1|HOME is not set|"
     "HOME below a file|home_below_a_file|file/home||1|cannot make the directory|"
     "read-only home|read_only_home|home||1|cannot make the directory|"
@@ -229,10 +291,11 @@ no_sound_passed_on() {
     fi
 }
 
+# ran_once_with_status STATUS [STDERR]: the game's status and output passed on unchanged.
 ran_once_with_status() {
     ((status == $1)) || fail_case "status $status, not the game's $1"
     (($(runs) == 1)) || fail_case "the game was started $(runs) times, not once"
-    [[ $(cat "$work/out") == "probe: played" && ! -s $work/err ]] ||
+    [[ $(cat "$work/out") == "probe: played" && $(cat "$work/err") == "${2:-}" ]] ||
         fail_case "the game's output was changed: stdout '$(cat "$work/out")', stderr '$(cat "$work/err")'"
 }
 
@@ -262,13 +325,15 @@ for row in "${cases[@]}"; do
     player_owns "$dir"
     before=$(snapshot "$dir")
     read -r -a variables <<<"${environment//@/$dir}"
+    start_desktop || { stop_desktop; continue; }
     if [[ $environment == @ARGS@ ]]; then
         rm -f "$report_file"; status=0
         env -i PATH=/usr/bin:/bin HOME="$dir/home" PROBE_REPORT="$report_file" \
             "${as_player[@]}" "$launcher" --fullscreen >"$work/out" 2>"$work/err" || status=$?
     else
-        run_launcher "${home:+$dir/$home}" "${variables[@]}"
+        run_launcher "${home:+$dir/$home}" ${variables[@]+"${variables[@]}"}
     fi
+    stop_desktop
     if [[ -n $message ]]; then
         ((status == expected)) || fail_case "status $status, not $expected"
         [[ $(wc -l <"$work/err") -eq 1 ]] || fail_case "stderr is not one line: $(cat "$work/err")"
@@ -283,7 +348,6 @@ done
 # ---- Signals sent to the launcher reach the game, which gets SIGINT and SIGQUIT as
 # the launcher had them (a shell's background child would otherwise ignore both).
 
-readonly WAIT_LIMIT=30   # seconds a started game may take to be ready
 
 # start_waiting_launcher DIR DISPOSITION ENV...: the launcher in the background, started
 # with SIGINT and SIGQUIT at DISPOSITION (default or ignored), once the probe waits.
@@ -294,7 +358,7 @@ start_waiting_launcher() {
     fresh "$dir"
     player_owns "$dir"
     rm -f "$report_file" "$runs_file"
-    env -i "${signals[@]}" PATH="$work/fake-bin:/usr/bin:/bin" PROBE_REPORT="$report_file" \
+    env -i "${signals[@]}" PATH="$work/bin" PROBE_REPORT="$report_file" \
         PROBE_RUNS="$runs_file" PROBE_STATUS=7 PROBE_WAIT=1 HOME="$dir/home" "$@" \
         "${as_player[@]}" "$launcher" >"$work/out" 2>"$work/err" &
     launcher_pid=$!
@@ -368,13 +432,34 @@ kill -s TERM "$launcher_pid" 2>/dev/null || true
 status=0
 wait "$launcher_pid" || status=$?
 ((status == 0)) || fail_case "status $status after SIGTERM, not 0"
-if ! { [[ $(grep -c '^kulibrix: ' "$work/err") == 1 ]] &&
+if ! { [[ $(wc -l <"$work/err") == 1 ]] &&
     grep -qx 'kulibrix: no sound device (.*); playing without sound' "$work/err"; }; then
-    fail_case "stderr does not hold the one note: $(cat "$work/err")"
+    fail_case "stderr is not the one note: $(cat "$work/err")"
 fi
 [[ ! -s $work/out ]] || fail_case "the first start's output was passed on: $(cat "$work/out")"
 [[ -s $player/config ]] || fail_case "the silent game wrote no settings file"
 
-total=$((${#cases[@]} + signal_cases + 1))
+# ---- The real game where no display can be had (a console, a board over ssh), as the
+# menu entry starts it: it stops at once, and its line and status reach the terminal.
+
+case_name="the real game with no display"
+dir=$work/no-display-case
+fresh "$dir"
+player_owns "$dir"
+status=0
+env -i PATH=/usr/bin:/bin HOME="$dir/home" XDG_RUNTIME_DIR="$no_sound" \
+    ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0 \
+    "${as_player[@]}" timeout 60 "$launcher" >"$work/out" 2>"$work/err" || status=$?
+((status == 1)) || fail_case "status $status, not 1; stderr: $(cat "$work/err")"
+[[ $(tail -n 1 "$work/err") == "Kulibrix: cannot show the game: the video driver "*"(see the README)" ]] ||
+    fail_case "stderr does not end in the game's line: $(cat "$work/err")"
+if [[ -n $compat_installed ]]; then
+    # sdl12-compat lands on SDL 2's off-screen driver; the game's line is all there is.
+    [[ $(wc -l <"$work/err") == 1 && $(cat "$work/err") == *"video driver offscreen shows the game to no one"* ]] ||
+        fail_case "stderr is not the one line about the off-screen driver: $(cat "$work/err")"
+fi
+[[ ! -s $work/out ]] || fail_case "something was written on standard output: $(cat "$work/out")"
+
+total=$((${#cases[@]} + signal_cases + 2))
 ((failures == 0)) || { echo "$failures failure(s) in $total cases" >&2; exit 1; }
 echo "launcher: $total cases passed"

@@ -4,6 +4,8 @@
 // Each start adds a line to $PROBE_RUNS. With PROBE_NO_SOUND set it fails as the game
 // does without a sound device (unless SDL_AUDIODRIVER is dummy; with PROBE_NO_SOUND=always
 // even then); with PROBE_WAIT set it waits for SIGTERM, SIGINT or SIGHUP first.
+// PROBE_CHATTER is written on standard error first, as the sound libraries complain
+// while a game looks for a sound device (not in a silent start).
 #include <SDL/SDL.h>
 #include <unistd.h>
 
@@ -37,6 +39,8 @@ int main() {
     const std::string_view noSound = std::getenv("PROBE_NO_SOUND") != nullptr ? std::getenv("PROBE_NO_SOUND") : "";
     const char* driver = std::getenv("SDL_AUDIODRIVER");
     const bool silent = driver != nullptr && std::strcmp(driver, "dummy") == 0;
+    const char* chatter = std::getenv("PROBE_CHATTER");
+    if (chatter != nullptr && !silent) std::fprintf(stderr, "%s\n", chatter);
     if (noSound == "always" || (!noSound.empty() && !silent)) {
         std::printf("Unable to initialize audio: No available audio device\n");
         return 1;

@@ -1,0 +1,47 @@
+// Kulibrix on a web page: the desktop game's start-up, main loop pass and shutdown, with
+// the browser driving the passes, one per display frame.
+#include <emscripten.h>
+
+#include "shell/app.h"
+#include "web/loudness.h"
+#include "web/page_clock.h"
+#include "web/page_gamepad.h"
+#include "web/page_storage.h"
+
+namespace {
+
+SDL_Surface* screen = nullptr;
+
+void runPass() {
+    kulibrix::web::openArrivedGamepad();
+    if (!kulibrix::runMainLoopPass(screen)) {
+        // The menu's Exit: the game shuts down as on the desktop, and the page says so.
+        kulibrix::shutDown(screen);
+        kulibrix::web::storeChangedFiles();
+        emscripten_cancel_main_loop();
+        EM_ASM({ Module.kulibrixEnded(true); });
+        return;
+    }
+    kulibrix::web::saveChangedSettings();
+    kulibrix::web::storeChangedFiles();
+}
+
+}  // namespace
+
+int main() {
+    kulibrix::web::startPageClock();
+    kulibrix::web::startPageStorage();
+    kulibrix::web::switchGamepadOn();
+    screen = kulibrix::startUp();
+    if (screen == nullptr) {
+        // Start-up has said why on standard output or error, which is the console here.
+        EM_ASM({ Module.kulibrixEnded(false); });
+        return 1;
+    }
+    kulibrix::web::applyLoudness();
+    kulibrix::web::storeChangedFiles();
+    constexpr int EveryDisplayFrame = 0;
+    constexpr int NeverReturn = 1;
+    emscripten_set_main_loop(runPass, EveryDisplayFrame, NeverReturn);
+    return 0;
+}

@@ -1,0 +1,499 @@
+#!/usr/bin/env python3
+"""The web page played in Debian's Chromium through chromedriver.
+
+    browser_test.py PAGE_DIRECTORY CAPTURE_TOOL
+
+Serves PAGE_DIRECTORY (what `make web` writes) on 127.0.0.1, opens it in headless
+Chromium with a fresh profile and plays: the title, as the desktop game draws it
+(CAPTURE_TOOL is kulibrix_capture, run here for the desktop's frames); the first key
+starting the sound and acting in the game; the menu keys, TAB among them; the tune
+audible and silenced by RETURN; level 1 cleared with the committed fastest sequence;
+the progress and the volume in the browser's storage; a reload resuming level 2
+through "Enter Password"; the countdown standing still while the page is hidden; ESC
+ending the game with a sentence; no error in the console on the way; and, in browsers of their own, a pad that shows itself
+after the start acting with the desktop's table, and the page's sentences for a browser
+without WebAssembly and for one that refuses storage.
+"""
+import base64
+import os
+import pathlib
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+from PIL import Image
+from selenium import webdriver
+from selenium.webdriver.chrome.service import Service
+
+ROOT = pathlib.Path(__file__).resolve().parents[2]
+sys.path.insert(0, str(ROOT / 'tools' / 'web'))
+import serve  # noqa: E402  (the page's own server, found beside the build scripts)
+
+WIDTH, HEIGHT = 320, 240
+COUNTDOWN = (37, 7, 37 + 3 * 16, 7 + 24)  # left, top, right, bottom: masked on the board
+STEADY_FOR = 0.4       # seconds without change that mean a move and its vanishing are over
+HOLD_AT_MOST = 0.15    # seconds a move's key is held at most: half the 0.301 s of a step
+UNSEEN_AFTER = 3.0     # seconds after which an unchanged board means a press went unseen
+TITLE_WITHIN = 10.0    # seconds from loading the page to the title on the canvas
+AUDIBLE = 0.003        # RMS level of the page's output that counts as sound (the tune: about 0.015)
+SILENT = 0.0005        # and as silence
+
+# Before the page's own scripts: every node that plays to the speakers plays through an
+# analyser, so that the test can read the level the page puts out.
+AUDIO_PROBE = '''
+window.kulibrixAnalysers = [];
+const connect = AudioNode.prototype.connect;
+AudioNode.prototype.connect = function (target, ...rest) {
+  if (target instanceof AudioDestinationNode && !(this instanceof AnalyserNode)) {
+    const analyser = this.context.createAnalyser();
+    analyser.fftSize = 2048;
+    window.kulibrixAnalysers.push(analyser);
+    connect.call(this, analyser);
+    connect.call(analyser, target);
+    return target;
+  }
+  return connect.call(this, target, ...rest);
+};
+window.kulibrixLevel = function () {
+  let level = 0;
+  for (const analyser of window.kulibrixAnalysers) {
+    const samples = new Float32Array(analyser.fftSize);
+    analyser.getFloatTimeDomainData(samples);
+    let sum = 0;
+    for (const sample of samples) sum += sample * sample;
+    level = Math.max(level, Math.sqrt(sum / samples.length));
+  }
+  return level;
+};
+'''
+
+KEYS = {  # DOM key, code and Windows key code, as a keyboard sends them
+    'Up': ('ArrowUp', 'ArrowUp', 38), 'Down': ('ArrowDown', 'ArrowDown', 40),
+    'Left': ('ArrowLeft', 'ArrowLeft', 37), 'Right': ('ArrowRight', 'ArrowRight', 39),
+    'Space': (' ', 'Space', 32), 'Return': ('Enter', 'Enter', 13), 'Tab': ('Tab', 'Tab', 9),
+    'Control_L': ('Control', 'ControlLeft', 17), 'F4': ('F4', 'F4', 115),
+    'Escape': ('Escape', 'Escape', 27),
+}
+MOVE_KEYS = {'U': 'Up', 'D': 'Down', 'L': 'Left', 'R': 'Right'}
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+# ---- The desktop's frames
+
+def desktop_frames(capture_tool, directory):
+    subprocess.run([str(capture_tool), str(directory)], cwd=ROOT, check=True,
+                   env={**os.environ, 'SDL_AUDIODRIVER': 'dummy'}, stdout=subprocess.DEVNULL)
+    return {name: rgb565(Image.open(directory / f'{name}.bmp').convert('RGB').tobytes())
+            for name in ('title', 'menu_0', 'menu_1', 'play_level_1')}
+
+
+def rgb565(rgb):
+    """Pixels as the 16-bit screen holds them: 5 bits red, 6 green, 5 blue."""
+    return bytes(value >> (3 if i % 3 != 1 else 2) for i, value in enumerate(rgb))
+
+
+def masked(frame):
+    pixels = bytearray(frame)
+    left, top, right, bottom = COUNTDOWN
+    for y in range(top, bottom):
+        pixels[(y * WIDTH + left) * 3:(y * WIDTH + right) * 3] = bytes((right - left) * 3)
+    return bytes(pixels)
+
+
+# ---- The browser
+
+def start_browser(profile):
+    options = webdriver.ChromeOptions()
+    options.binary_location = '/usr/bin/chromium'
+    for argument in ('--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
+                     '--disable-background-networking', '--disable-component-update',
+                     '--disable-sync', f'--user-data-dir={profile}', '--window-size=1000,800'):
+        options.add_argument(argument)
+    if os.geteuid() == 0:
+        options.add_argument('--no-sandbox')
+    options.set_capability('goog:loggingPrefs', {'browser': 'ALL'})
+    driver = webdriver.Chrome(service=Service('/usr/bin/chromedriver'), options=options)
+    driver.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument', {'source': AUDIO_PROBE})
+    return driver
+
+
+def canvas_rgb(driver):
+    """The canvas's pixels at the game's own size, RGB."""
+    data = driver.execute_script('''
+        const canvas = document.getElementById('canvas');
+        if (canvas.width !== 320 || canvas.height !== 240) return null;
+        const pixels = canvas.getContext('2d').getImageData(0, 0, 320, 240).data;
+        let text = '';
+        for (let i = 0; i < pixels.length; i += 4) {
+          text += String.fromCharCode(pixels[i], pixels[i + 1], pixels[i + 2]);
+        }
+        return btoa(text);''')
+    return base64.b64decode(data) if data else None
+
+
+def frame(driver):
+    rgb = canvas_rgb(driver)
+    return rgb565(rgb) if rgb else None
+
+
+def wait_for(what, test, timeout):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        value = test()
+        if value:
+            return value
+        time.sleep(0.05)
+    raise Failure(f'{what} within {timeout:.0f} s')
+
+
+def wait_for_frame(driver, expected, name, timeout=5.0):
+    wait_for(f'the canvas showed the desktop\'s {name}', lambda: frame(driver) == expected, timeout)
+
+
+def countdown(driver):
+    """The pixels of the level's countdown."""
+    pixels = frame(driver)
+    left, top, right, bottom = COUNTDOWN
+    return b''.join(pixels[(y * WIDTH + left) * 3:(y * WIDTH + right) * 3] for y in range(top, bottom))
+
+
+def steady_board(driver, timeout=10.0):
+    """The canvas with the countdown masked, once it has not changed for STEADY_FOR."""
+    deadline = time.monotonic() + timeout
+    previous = None
+    while time.monotonic() < deadline:
+        current = masked(frame(driver))
+        if current == previous:
+            return current
+        previous = current
+        time.sleep(STEADY_FOR)
+    raise Failure(f'the board did not come to rest within {timeout:.0f} s')
+
+
+def key_event(driver, kind, name):
+    key, code, windows_code = KEYS[name]
+    event = {'type': kind, 'key': key, 'code': code, 'windowsVirtualKeyCode': windows_code,
+             'nativeVirtualKeyCode': windows_code}
+    if name == 'Space' and kind == 'keyDown':
+        event['text'] = ' '
+    driver.execute_cdp_cmd('Input.dispatchKeyEvent', event)
+
+
+def press(driver, name):
+    key_event(driver, 'keyDown', name)
+    key_event(driver, 'keyUp', name)
+
+
+def press_move(driver, name, board):
+    """Holds the key until the board changes (the robot has begun its step), at most
+    HOLD_AT_MOST, so that a slow frame cannot miss the press nor a long hold make two steps."""
+    key_event(driver, 'keyDown', name)
+    released_at = time.monotonic() + HOLD_AT_MOST
+    while time.monotonic() < released_at and masked(frame(driver)) == board:
+        pass
+    key_event(driver, 'keyUp', name)
+
+
+def level(driver):
+    return driver.execute_script('return window.kulibrixLevel();')
+
+
+def loudest_over(driver, seconds):
+    loudest = 0.0
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        loudest = max(loudest, level(driver))
+        time.sleep(0.05)
+    return loudest
+
+
+def stored_file(driver, path):
+    """The bytes of one of the game's files in the browser's storage, or None."""
+    return driver.execute_async_script('''
+        const [path, done] = arguments;
+        const request = indexedDB.open('/game');
+        request.onerror = () => done(null);
+        request.onsuccess = () => {
+          const database = request.result;
+          if (!database.objectStoreNames.contains('FILE_DATA')) { database.close(); done(null); return; }
+          const get = database.transaction('FILE_DATA').objectStore('FILE_DATA').get(path);
+          get.onsuccess = () => {
+            database.close();
+            done(get.result && get.result.contents ? Array.from(get.result.contents) : null);
+          };
+          get.onerror = () => { database.close(); done(null); };
+        };''', path)
+
+
+def console_errors(driver):
+    return [entry['message'] for entry in driver.get_log('browser') if entry['level'] == 'SEVERE']
+
+
+# ---- The run
+
+def play(driver, url, frames, moves):
+    started = time.monotonic()
+    driver.get(url)
+    wait_for_frame(driver, frames['title'], 'title', TITLE_WITHIN)
+    print(f'ok: the title, as on the desktop, {time.monotonic() - started:.1f} s after loading')
+    rgb = canvas_rgb(driver)
+    reds = {rgb[i] for i in range(0, len(rgb), 3)}
+    check(len(reds) <= 32, f'the title has {len(reds)} shades of red: not a 16-bit screen')
+    scale = int(driver.execute_script('return document.getElementById("canvas").dataset.scale'))
+    shown = driver.execute_script('const r = document.getElementById("canvas").getBoundingClientRect();'
+                                  'return [r.width, r.height];')
+    check(scale >= 2 and shown == [WIDTH * scale, HEIGHT * scale], f'the canvas is shown at {shown}, scale {scale}')
+    check(driver.execute_script('return getComputedStyle(document.getElementById("canvas")).imageRendering')
+          == 'pixelated', 'the canvas is not drawn with sharp pixels')
+
+    # A browser on a desktop holds the page's sound until the first key or click; the
+    # headless one lets it play at once, so the test holds it as such a browser would.
+    driver.execute_async_script('Module.SDL2.audioContext.suspend().then(arguments[0]);')
+    check(loudest_over(driver, 0.5) < SILENT, 'the page played sound with its audio held')
+    # The first key starts the sound and does what it does on the title.
+    press(driver, 'Space')
+    wait_for_frame(driver, frames['menu_0'], 'menu')
+    check(driver.execute_script('return Module.SDL2.audioContext.state') == 'running',
+          'the first key did not start the sound')
+    check(loudest_over(driver, 3.0) > AUDIBLE, 'the tune was not heard after the first key')
+    print('ok: the first key showed the menu and started the tune')
+
+    # Menu keys; TAB lowers the volume, and the keys still reach the game. No key
+    # scrolls the page or moves the focus.
+    press(driver, 'Down')
+    wait_for_frame(driver, frames['menu_1'], 'menu with Enter Password highlighted')
+    press(driver, 'Tab')
+    press(driver, 'Up')
+    wait_for_frame(driver, frames['menu_0'], 'menu with Start Game highlighted after TAB')
+    check(driver.execute_script('return window.scrollY') == 0, 'a game key scrolled the page')
+    check(driver.execute_script('return document.activeElement.tagName') in ('BODY', 'CANVAS'),
+          'a game key moved the focus')
+    wait_for('the lowered volume (68) in the browser\'s storage',
+             lambda: stored_file(driver, '/game/config') == [68], 5)
+    print('ok: menu keys, TAB keeping the keys, the volume stored')
+
+    # F4 puts the game, still at a whole-number scale, on the whole screen and back.
+    full_screen = 'const f = document.fullscreenElement; return f ? f.id : "";'
+    press(driver, 'F4')
+    wait_for('full screen after F4', lambda: driver.execute_script(full_screen) == 'stage', 3)
+    press(driver, 'F4')
+    wait_for('the page back from full screen after F4', lambda: driver.execute_script(full_screen) == '', 3)
+    press(driver, 'Down')
+    wait_for_frame(driver, frames['menu_1'], 'menu with Enter Password highlighted after full screen')
+    press(driver, 'Up')
+    wait_for_frame(driver, frames['menu_0'], 'menu with Start Game highlighted after full screen')
+    print('ok: F4 in and out of full screen')
+
+    # RETURN silences the tune and brings it back.
+    press(driver, 'Return')
+    time.sleep(0.5)
+    check(loudest_over(driver, 1.0) < SILENT, 'the tune was still heard after RETURN')
+    press(driver, 'Return')
+    check(loudest_over(driver, 3.0) > AUDIBLE, 'the tune did not come back after a second RETURN')
+    print('ok: RETURN switched the tune off and on')
+
+    # Level 1 with the committed fastest sequence.
+    level_1 = masked(frames['play_level_1'])
+    press(driver, 'Control_L')
+    board = steady_board(driver)
+    check(board == level_1, 'Start Game did not show level 1 as the desktop draws it')
+    cleared_from = time.monotonic()
+    for number, move in enumerate(moves, 1):
+        for _attempt in range(3):
+            press_move(driver, MOVE_KEYS[move], board)
+            pressed = time.monotonic()
+            following = steady_board(driver)
+            while following == board and time.monotonic() - pressed < UNSEEN_AFTER:
+                time.sleep(0.1)
+                following = steady_board(driver)
+            if following != board:
+                break
+            print(f'move {number} ({move}) not seen, pressing again')
+        check(following != board, f'three presses of move {number} ({move}) were not seen')
+        board = following
+    wait_for('level 2 named in the browser\'s storage',
+             lambda: stored_file(driver, '/game/data/password.ini') == [1], 5)
+    print(f'ok: level 1 cleared in {len(moves)} moves, {time.monotonic() - cleared_from:.0f} s, progress stored')
+
+    # After the banner's 1.5 s, level 2 at rest.
+    time.sleep(1.6)
+    level_2 = steady_board(driver)
+    check(level_2 != level_1, 'the level after level 1 looks like level 1')
+    errors = console_errors(driver)
+
+    # A reload resumes at level 2 through "Enter Password".
+    driver.refresh()
+    wait_for_frame(driver, frames['title'], 'title after the reload', TITLE_WITHIN)
+    press(driver, 'Space')
+    wait_for_frame(driver, frames['menu_0'], 'menu after the reload')
+    press(driver, 'Down')
+    wait_for_frame(driver, frames['menu_1'], 'menu with Enter Password highlighted after the reload')
+    press(driver, 'Control_L')
+    check(steady_board(driver) == level_2, 'Enter Password after the reload did not resume level 2')
+    check(stored_file(driver, '/game/config') == [68], 'the volume was not kept through the reload')
+    print('ok: the reload resumed level 2 and kept the volume')
+
+    # While the page is hidden (another tab in front) the level's clock stands still:
+    # the countdown shown just before is the one shown on coming back 3 s later. The
+    # page is hidden right after the countdown changed; should hiding take longer than
+    # the rest of that second, the next try does it again.
+    game_tab = driver.current_window_handle
+    for _attempt in range(2):
+        before = countdown(driver)
+        wait_for('the countdown to change', lambda: countdown(driver) != before, 3)
+        shown_before = countdown(driver)
+        driver.switch_to.new_window('tab')
+        time.sleep(3)
+        driver.close()
+        driver.switch_to.window(game_tab)
+        check(driver.execute_script('return document.visibilityState') == 'visible',
+              'the game\'s tab is not shown again')
+        time.sleep(0.1)
+        if countdown(driver) == shown_before:
+            break
+    check(countdown(driver) == shown_before, 'the countdown ran on while the page was hidden')
+    print('ok: the countdown stood still while the page was hidden')
+
+    # ESC back to the menu, ESC there leaves the game: it shuts down and the page says so.
+    press(driver, 'Escape')
+    wait_for_frame(driver, frames['menu_0'], 'menu after ESC')
+    press(driver, 'Escape')
+    wait_for('the sentence that the game has ended', lambda: 'has ended' in driver.execute_script(
+        'const n = document.getElementById("notice"); return n.hidden ? "" : n.textContent;'), 5)
+    print('ok: ESC in the menu ended the game, and the page said so')
+
+    errors += console_errors(driver)
+    check(not errors, 'the console has errors:\n  ' + '\n  '.join(errors))
+    print('ok: no errors in the console')
+
+
+# A pad in the browser's standard layout, as the Gamepad API shows one: the page sees it
+# when its first button is pressed; the test then presses and releases its buttons.
+FAKE_PAD = '''
+const pad = {id: 'Test pad', index: 0, connected: true, mapping: 'standard', timestamp: 1,
+             axes: [0, 0, 0, 0], buttons: []};
+for (let i = 0; i < 17; i++) pad.buttons.push({pressed: false, touched: false, value: 0});
+let shown = false;
+navigator.getGamepads = () => shown ? [pad] : [];
+window.kulibrixPad = {
+  connect() {
+    shown = true;
+    const event = new Event('gamepadconnected');
+    Object.defineProperty(event, 'gamepad', {value: pad});
+    window.dispatchEvent(event);
+  },
+  set(button, pressed) {
+    pad.buttons[button] = {pressed: pressed, touched: pressed, value: pressed ? 1 : 0};
+    pad.timestamp += 1;
+  },
+};
+'''
+PAD_A, PAD_RIGHT_SHOULDER, PAD_DOWN = 0, 5, 13  # the standard layout's button numbers
+
+
+def pad_press(driver, button):
+    driver.execute_script('window.kulibrixPad.set(arguments[0], true);', button)
+    time.sleep(0.2)
+    driver.execute_script('window.kulibrixPad.set(arguments[0], false);', button)
+    time.sleep(0.1)
+
+
+def gamepad(profile, url, frames):
+    """A pad that shows itself after the game has started acts with the desktop's table."""
+    driver = start_browser(profile)
+    try:
+        driver.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument', {'source': FAKE_PAD})
+        driver.get(url)
+        wait_for_frame(driver, frames['title'], 'title', TITLE_WITHIN)
+        driver.execute_script('window.kulibrixPad.connect();')
+        time.sleep(0.3)
+        pad_press(driver, PAD_A)
+        wait_for_frame(driver, frames['menu_0'], 'menu after the pad\'s A')
+        pad_press(driver, PAD_DOWN)
+        wait_for_frame(driver, frames['menu_1'], 'menu with Enter Password highlighted after the pad\'s d-pad')
+        pad_press(driver, PAD_RIGHT_SHOULDER)
+        wait_for('the volume raised to 72 by the right shoulder, in the browser\'s storage',
+                 lambda: stored_file(driver, '/game/config') == [72], 5)
+        errors = console_errors(driver)
+        check(not errors, 'with the pad, the console has errors:\n  ' + '\n  '.join(errors))
+    finally:
+        driver.quit()
+    print('ok: a pad arriving after the start: A, the d-pad and the right shoulder act')
+
+
+def refusals(profile, url):
+    """A browser without WebAssembly, and one that refuses the page storage, each get a
+    sentence; without storage the game still plays."""
+    cases = (
+        ('no WebAssembly', 'delete window.WebAssembly;', 'needs WebAssembly', False),
+        ('storage refused', 'Object.defineProperty(window, "indexedDB", {get() { throw new DOMException("refused", "SecurityError"); }});',
+         'progress will not be kept', True),
+    )
+    for number, (name, script, sentence, plays) in enumerate(cases):
+        driver = start_browser(profile / f'refusal-{number}')
+        try:
+            driver.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument', {'source': script})
+            driver.get(url)
+            notice = lambda: driver.execute_script(  # noqa: E731 - read again on every try
+                'const n = document.getElementById("notice"); return n.hidden ? "" : n.textContent;')
+            wait_for(f'{name}: the sentence "... {sentence} ..."', lambda: sentence in notice(), 10)
+            if plays:
+                wait_for(f'{name}: the title', lambda: (frame(driver) or b'\0') != bytes(WIDTH * HEIGHT * 3), 10)
+                errors = console_errors(driver)
+                check(not errors, f'{name}: the console has errors:\n  ' + '\n  '.join(errors))
+            else:
+                check(not driver.execute_script('return document.getElementById("canvas").checkVisibility()'),
+                      f'{name}: an empty canvas is shown')
+        finally:
+            driver.quit()
+        print(f'ok: {name}: the page says so' + (', and the game plays' if plays else ''))
+
+
+def main():
+    if len(sys.argv) != 3:
+        print(__doc__, file=sys.stderr)
+        return 2
+    page, capture_tool = pathlib.Path(sys.argv[1]), pathlib.Path(sys.argv[2]).resolve()
+    work = pathlib.Path(tempfile.mkdtemp(prefix='kulibrix-browser-'))
+    server = serve.serve(str(page), 0)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    url = f'http://127.0.0.1:{server.server_address[1]}/'
+    driver = None
+    try:
+        frames = desktop_frames(capture_tool, work)
+        moves = next(line.split()[1] for line in (ROOT / 'tools/solver/fastest.txt').read_text().splitlines()
+                     if line.startswith('0 '))
+        driver = start_browser(work / 'profile')
+        play(driver, url, frames, moves)
+        driver.quit()
+        driver = None
+        gamepad(work / 'pad-profile', url, frames)
+        refusals(work / 'profiles', url)
+    except Failure as failure:
+        if driver is not None:
+            driver.save_screenshot(str(work / 'failure.png'))
+            print(f'screenshot: {work / "failure.png"}', file=sys.stderr)
+        print(f'FAIL: {failure}', file=sys.stderr)
+        return 1
+    finally:
+        if driver is not None:
+            driver.quit()
+        server.shutdown()
+    shutil.rmtree(work, ignore_errors=True)
+    print('browser test passed')
+    return 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())

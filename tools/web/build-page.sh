@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Builds the web page into build/web/: fetches and patches the pinned Debian sources,
+# builds them and the game with Emscripten in build/web-build/, and copies out the
+# page and what it loads.
+#   tools/web/build-page.sh [JOBS]
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+jobs=${1:-$(nproc)}
+# Debian's Emscripten finds its JavaScript helpers (acorn, terser) only through NODE_PATH.
+export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+
+tools/web/fetch-sources.sh >/dev/null
+emcmake cmake -S src/web -B build/web-build -DWEB_DEPS="$PWD/build/web-deps/src" >/dev/null
+cmake --build build/web-build -j "$jobs"
+
+rm -rf build/web
+mkdir -p build/web
+cp src/web/page/index.html src/web/page/page.js src/web/page/page.css build/web/
+cp build/web-build/kulibrix.js build/web-build/kulibrix.wasm build/web-build/kulibrix.data build/web/
+# What the page downloads, each file compressed as a server sends it.
+gzipped=0
+for file in build/web/*; do gzipped=$((gzipped + $(gzip -9c "$file" | wc -c))); done
+echo "build/web: $(du -sk build/web | cut -f1) KiB, $((gzipped / 1024)) KiB gzipped"
