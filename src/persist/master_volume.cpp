@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "persist/durable_write.h"
 #include "persist/game_file.h"
@@ -24,10 +25,13 @@ constexpr int MixerNotOpen = -1;
 int mixerDevice = MixerNotOpen;
 bool mixerOpened = false;
 bool mixerVolumeRead = false;  // a word that was never read must not be written back
+bool mixerUnreadable = false;  // a device whose volume cannot be read is never written
 
 }  // namespace
 
 void loadSettings() {
+    // A copy of the game killed during its save leaves its temporary behind.
+    removeStaleTemporaries(SettingsFile);
     std::FILE* file = openGameFile(SettingsFile, O_RDONLY);
     if (file == nullptr) {
         MasterVolume = DefaultMasterVolume;
@@ -46,12 +50,23 @@ void loadSettings() {
 void saveSettings() {
     // A settings file the player made read-only keeps its level, as it always did.
     if (access(SettingsFile, W_OK) != 0 && errno != ENOENT) return;
-    // A failed save leaves the old file. Only a temporary that cannot be made is named:
-    // whatever stands in its way would otherwise block every save from then on.
-    if (replaceWithByte(SettingsFile, MasterVolume) == Replacement::TemporaryNotMade) sayTemporaryNotMade(SettingsFile);
+    // A failed save leaves the old file, and is named.
+    switch (replaceWithByte(SettingsFile, MasterVolume)) {
+        case Replacement::TemporaryNotMade:
+            sayTemporaryNotMade(SettingsFile);
+            break;
+        case Replacement::NotStored:
+            std::fprintf(stderr, "Kulibrix: cannot store the volume in %s: %s\n", SettingsFile, std::strerror(errno));
+            break;
+        case Replacement::Done:
+        case Replacement::AlreadyThere:
+            break;
+    }
 }
 
 void applyMasterVolume(int level) {
+    // A mixer whose volume could not be read could not be given it back: it is left as it was.
+    if (mixerUnreadable) return;
     const std::int32_t limited = std::clamp(level, 0, 255);
     std::int32_t word = limited | limited << 8;  // left and right alike
     oss::writeMasterVolume(mixerDevice, &word);
@@ -63,6 +78,7 @@ void initMasterVolume() {
         mixerOpened = true;
     }
     mixerVolumeRead = oss::readMasterVolume(mixerDevice, &savedMixerVolume) == 0;
+    mixerUnreadable = mixerDevice != MixerNotOpen && !mixerVolumeRead;
     loadSettings();
     applyMasterVolume(MasterVolume);
 }
@@ -70,6 +86,7 @@ void initMasterVolume() {
 void restoreMixerVolume() {
     if (mixerVolumeRead) oss::writeMasterVolume(mixerDevice, &savedMixerVolume);
     mixerVolumeRead = false;
+    mixerUnreadable = false;
     if (mixerDevice != MixerNotOpen) oss::closeMixer(mixerDevice);
     mixerDevice = MixerNotOpen;
     mixerOpened = false;

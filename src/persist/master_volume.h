@@ -16,7 +16,8 @@ constexpr std::uint8_t MasterVolumeStep = 2;
 // Opens the mixer, remembers its volume, loads the settings file and applies it.
 void initMasterVolume();
 
-// Sets both channels of the master volume to level, limited to 0 to 255.
+// Sets both channels of the master volume to level, limited to 0 to 255; nothing on a
+// mixer device that opened but whose volume could not be read at start-up.
 void applyMasterVolume(int level);
 
 // Puts the mixer volume found at start-up back, if it could be read, and closes the

@@ -29,13 +29,26 @@ void sayCannotStore(int error) {
     std::fprintf(stderr, "Kulibrix: cannot store the progress in %s: %s\n", ProgressFile, gameFileFailure(error));
 }
 
+// Opens the file that is there, or names why it cannot be opened.
+void openExistingProgressFile() {
+    progressStream = openGameFile(ProgressFile, O_RDWR);
+    if (progressStream == nullptr) sayCannotOpen(ProgressFile, errno);
+}
+
 // Only a missing file is created, and whole: a kill or a full disk at the first start
-// must not leave an empty file, which would stay "nothing stored" for good.
+// must not leave an empty file, which would stay "nothing stored" for good. Another
+// copy of the game starting at the same moment may create it first: its file is the
+// one both then use.
 void createProgressFile() {
-    switch (replaceWithByte(ProgressFile, 0)) {
+    Replacement made = createWithByte(ProgressFile, 0);
+    // A name that is taken yet opens nothing is a link to nowhere: replaced, as before.
+    if (made == Replacement::AlreadyThere && access(ProgressFile, F_OK) != 0 && errno == ENOENT) {
+        made = replaceWithByte(ProgressFile, 0);
+    }
+    switch (made) {
         case Replacement::Done:
-            progressStream = openGameFile(ProgressFile, O_RDWR);
-            if (progressStream == nullptr) sayCannotOpen(ProgressFile, errno);
+        case Replacement::AlreadyThere:
+            openExistingProgressFile();
             break;
         case Replacement::TemporaryNotMade:
             // Without data/ the file itself is what the player misses.
@@ -55,12 +68,10 @@ void createProgressFile() {
 
 void openProgressFile() {
     storeRefused = 0;
+    // A kill during an earlier first start can leave a temporary behind.
+    removeStaleTemporaries(ProgressFile);
     progressStream = openGameFile(ProgressFile, O_RDWR);
-    if (progressStream != nullptr) {
-        // A kill during an earlier first start can leave the temporary behind.
-        unlink(temporaryFor(ProgressFile).c_str());
-        return;
-    }
+    if (progressStream != nullptr) return;
     int error = errno;
     if (error == ENOENT) {
         createProgressFile();

@@ -10,7 +10,7 @@
 #include "persist/master_volume.h"
 #include "persist/progress_file.h"
 #include "shell/gamepad.h"
-#include "shell/hang_up.h"
+#include "shell/quit_signals.h"
 #include "shell/screen_machine.h"
 #include "shell/signal_hold.h"
 #include "shell/video_driver.h"
@@ -88,7 +88,7 @@ SDL_Surface* initVideo() {
 
 bool runMainLoopPass(SDL_Surface* screen) {
     // Events queued behind a quit request are still handled before the loop ends.
-    queueQuitAfterHangUp();
+    queueQuitAfterSignal();
     SDL_Event event;
     bool quitRequested = false;
     while (SDL_PollEvent(&event)) {
@@ -140,13 +140,13 @@ SDL_Surface* abandonStartUp(std::FILE* stream, const char* saying, const std::st
 
 SDL_Surface* startUp() {
     constexpr const char* CannotShow = "Kulibrix: cannot show the game: ";
+    catchQuitSignals();
     watchVideoStart();
     const int initialised = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK);
     endVideoStartWatch();
     if (initialised < 0) return abandonStartUp(stderr, CannotShow, SDL_GetError());
     const std::string unseen = unseenDriverReason();
     if (!unseen.empty()) return abandonStartUp(stderr, CannotShow, unseen);
-    catchHangUp();
     SDL_ShowCursor(SDL_DISABLE);
     initMasterVolume();
 

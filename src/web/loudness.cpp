@@ -9,11 +9,13 @@
 namespace kulibrix::oss {
 
 namespace {
-constexpr int NoDevice = 0;
+constexpr int NoDevice = -1;
 constexpr int LevelMask = 0xFF;  // the left channel's level; the game writes both alike
 int appliedLevel = -1;           // -1 until the game first writes a level
 }  // namespace
 
+// No device, as on a desktop without one: the game still writes every level, which sets
+// the page's loudness, and reads nothing to put back.
 int openMixer() { return NoDevice; }
 
 int readMasterVolume(int /*mixer*/, std::int32_t* /*word*/) { return -1; }

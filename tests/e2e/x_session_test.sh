@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Plays a short session of the real program in a virtual X server and checks every
-# screen it shows: title, menu, credits, the first moves of level 1, exit. Each
-# screenshot is compared with the frame the game's own drawing code makes for that
-# moment (see expected_frames.sh), never with a stored screenshot.
+# screen it shows: title, menu, credits, the first moves of level 1, exit; then ends
+# three more starts by SIGQUIT. Each screenshot is compared with the frame the game's
+# own drawing code makes for that moment (see expected_frames.sh), never with a stored
+# screenshot.
 #   x_session_test.sh KULIBRIX_BINARY SOURCE_DIR CAPTURE_BINARY
 # Needs Xvfb, xdotool and ImageMagick (tools/install-deps.sh test).
 set -euo pipefail
@@ -323,4 +324,29 @@ settings=$(od -An -tu1 -v "$work/game/config" 2>/dev/null | tr -s ' ' | sed 's/^
 progress=$(od -An -tu1 -v "$work/game/data/password.ini" 2>/dev/null | tr -s ' ' | sed 's/^ //; s/ $//')
 [[ $progress == 0 ]] || fail "data/password.ini holds '$progress', not the single byte 0"
 
-echo "X session passed: title, menu, credits, level 1 (countdown, walk, pushes, vanishing), exit"
+# ---- Ctrl-\ in the terminal (SIGQUIT) ends the game as a quit request: the window
+# left, the volume saved, status 0. Sent at a few moments after the window appears, so
+# that it lands in the middle of frames being shown, where the display's lock is held.
+
+for delay in 0.2 0.35 0.5; do
+    step="SIGQUIT ${delay}s after the window appears"
+    (cd "$work/game" && exec "$game") >"$work/game.out" 2>"$work/game.err" &
+    game_pid=$!
+    timeout "$STEP_TIMEOUT" xdotool search --sync --name '^Kulibrix V0\.2$' >/dev/null ||
+        fail "no window named 'Kulibrix V0.2' appeared within ${STEP_TIMEOUT}s"
+    sleep "$delay"
+    kill -QUIT "$game_pid"
+    deadline=$((SECONDS + STEP_TIMEOUT))
+    while game_running; do
+        ((SECONDS < deadline)) || fail "the game did not end within ${STEP_TIMEOUT}s of SIGQUIT"
+        sleep 0.05
+    done
+    status=0
+    wait "$game_pid" || status=$?
+    game_pid=""
+    ((status == 0)) || fail "the game ended with status $status"
+    settings=$(od -An -tu1 -v "$work/game/config" 2>/dev/null | tr -s ' ' | sed 's/^ //; s/ $//')
+    [[ $settings == 70 ]] || fail "config holds '$settings', not the single byte 70"
+done
+
+echo "X session passed: title, menu, credits, level 1 (countdown, walk, pushes, vanishing), exit, SIGQUIT"

@@ -163,6 +163,18 @@ data_is_a_file() {
     printf 'F' >"$1/home/.local/share/kulibrix/config"
 }
 sound_is_a_directory() { mkdir -p "$1/home/.local/share/kulibrix/data/menusel.wav"; }
+read_only_data() { playing_before "$1"; chmod 555 "$1/home/.local/share/kulibrix/data"; }
+closed_data() { playing_before "$1"; chmod 000 "$1/home/.local/share/kulibrix/data"; }
+# What a kill of launchers leaves: their temporary names, of one that has ended and of
+# one still running (this script).
+ended_launcher=$(sh -c 'echo $$')
+leftovers_of_a_kill() {
+    local player=$1/home/.local/share/kulibrix
+    mkdir -p "$player/data"
+    : >"$player/.output.launcher.$ended_launcher"
+    ln -s /nowhere "$player/data/.ball.wav.launcher.$ended_launcher"
+    : >"$player/.output.launcher.$$"
+}
 
 # ---- Checks of a started game
 
@@ -238,7 +250,12 @@ cases=(
     "the game's own status 1|fresh|home|PROBE_STATUS=1|1||ran_once_with_status 1"
     "the game's own status 1 and what it said|fresh|home|PROBE_STATUS=1 PROBE_CHATTER=said|1||ran_once_with_status 1 said"
     "no HOME|fresh|||1|HOME is not set|"
-    "HOME below a file|home_below_a_file|file/home||1|cannot make the directory|"
+    "relative HOME|fresh||HOME=relhome|1|is not an absolute path|"
+    "HOME that does not exist|fresh||HOME=@/nowhere|1|is not a directory|"
+    "read-only data|read_only_data|home||1|cannot write to .*/kulibrix/data,|"
+    "data of mode 000|closed_data|home||1|cannot write to .*/kulibrix/data,|"
+    "what a kill left|leftovers_of_a_kill|home||7||started_in @/home/.local/share/kulibrix; only_live_leftovers @"
+    "HOME below a file|home_below_a_file|file/home||1|is not a directory|"
     "read-only home|read_only_home|home||1|cannot make the directory|"
     "read-only player directory|read_only_player_dir|home||1|cannot write to|"
     "data is a file|data_is_a_file|home||1|data is not a directory|"
@@ -299,6 +316,12 @@ ran_once_with_status() {
         fail_case "the game's output was changed: stdout '$(cat "$work/out")', stderr '$(cat "$work/err")'"
 }
 
+only_live_leftovers() {
+    local player=$1/home/.local/share/kulibrix
+    [[ -z $(find "$player" -name "*.launcher.$ended_launcher") ]] || fail_case "an ended launcher's temporary is left"
+    [[ -e $player/.output.launcher.$$ ]] || fail_case "a running launcher's temporary was removed"
+}
+
 kept_player_files() {
     local dir=$1/home/.local/share/kulibrix
     [[ $(od -An -tu1 "$dir/data/password.ini" | tr -d ' ') == 5 ]] || fail_case "password.ini was changed"
@@ -321,6 +344,8 @@ for row in "${cases[@]}"; do
     number=$((number + 1))
     dir=$work/case-$number
     mkdir -p "$dir"
+    # Started there, so that a relative HOME would name a place below the case's directory.
+    cd "$dir"
     "$prepare" "$dir"
     player_owns "$dir"
     before=$(snapshot "$dir")
@@ -370,7 +395,7 @@ start_waiting_launcher() {
 }
 
 signal_cases=0
-for signal in TERM INT HUP; do
+for signal in TERM INT HUP QUIT; do
     case_name="SIG$signal to the launcher"
     signal_cases=$((signal_cases + 1))
     start_waiting_launcher "$work/signal-$signal" default || continue
@@ -393,6 +418,49 @@ if start_waiting_launcher "$work/signal-ignored" ignored; then
     wait "$launcher_pid" || status=$?
     ((status == 7)) || fail_case "status $status after SIGTERM, not the game's 7"
 fi
+
+# SIGKILL to the launcher (the game, left running, is ended afterwards) leaves no
+# temporary behind, neither in the temporary directory nor in the player's.
+case_name="SIGKILL to the launcher"
+signal_cases=$((signal_cases + 1))
+mkdir -p "$work/killed-tmp"
+chmod 1777 "$work/killed-tmp"
+if start_waiting_launcher "$work/signal-KILL" default TMPDIR="$work/killed-tmp"; then
+    kill -s KILL "$launcher_pid"
+    wait "$launcher_pid" 2>/dev/null || true
+    kill -s TERM "$(report pid)" 2>/dev/null || fail_case "the game was not left running"
+    [[ -z $(ls -A "$work/killed-tmp") ]] || fail_case "left in the temporary directory: $(ls -A "$work/killed-tmp")"
+    left=$(find "$work/signal-KILL" -name '*.launcher.*')
+    [[ -z $left ]] || fail_case "left in the player's directory: $left"
+fi
+
+# ---- Two launchers started at the same moment for one player (a double click): both
+# start their game, however their link-making interleaves.
+
+readonly TOGETHER_ROUNDS=10
+case_name="two launchers at once"
+for ((round = 0; round < TOGETHER_ROUNDS; round++)); do
+    dir=$work/together-$round
+    fresh "$dir"
+    player_owns "$dir"
+    launchers=()
+    for copy in 1 2; do
+        env -i PATH="$work/fake-bin:/usr/bin:/bin" PROBE_REPORT="$dir/report-$copy" PROBE_STATUS=7 HOME="$dir/home" \
+            "${as_player[@]}" "$launcher" >"$dir/out-$copy" 2>"$dir/err-$copy" &
+        launchers+=($!)
+    done
+    for copy in 1 2; do
+        status=0
+        wait "${launchers[copy - 1]}" || status=$?
+        ((status == 7)) || fail_case "round $round: launcher $copy ended with $status: $(cat "$dir/err-$copy")"
+    done
+    for name in ball.wav complete.wav menusel.wav timesup.wav game.mod; do
+        [[ $(readlink "$dir/home/.local/share/kulibrix/data/$name") == "$sounds/$name" ]] ||
+            fail_case "round $round: data/$name is not a link to the installed $name"
+    done
+    left=$(find "$dir/home" -name '*.launcher.*')
+    [[ -z $left ]] || fail_case "round $round: left behind: $left"
+done
 
 # ---- The real game on a machine without a sound device, started as from the menu
 # entry: no audio driver chosen, so the launcher starts it again silent.
@@ -460,6 +528,6 @@ if [[ -n $compat_installed ]]; then
 fi
 [[ ! -s $work/out ]] || fail_case "something was written on standard output: $(cat "$work/out")"
 
-total=$((${#cases[@]} + signal_cases + 2))
+total=$((${#cases[@]} + signal_cases + 3))
 ((failures == 0)) || { echo "$failures failure(s) in $total cases" >&2; exit 1; }
 echo "launcher: $total cases passed"

@@ -3,7 +3,7 @@
 // environment the launcher prepared to $PROBE_REPORT, then exits with $PROBE_STATUS.
 // Each start adds a line to $PROBE_RUNS. With PROBE_NO_SOUND set it fails as the game
 // does without a sound device (unless SDL_AUDIODRIVER is dummy; with PROBE_NO_SOUND=always
-// even then); with PROBE_WAIT set it waits for SIGTERM, SIGINT or SIGHUP first.
+// even then); with PROBE_WAIT set it waits for SIGTERM, SIGINT, SIGHUP or SIGQUIT first.
 // PROBE_CHATTER is written on standard error first, as the sound libraries complain
 // while a game looks for a sound device (not in a silent start).
 #include <SDL/SDL.h>
@@ -64,12 +64,12 @@ int main() {
         // Blocked until sigsuspend, so a signal sent once "waiting" is seen is never missed.
         sigset_t waited, unblocked;
         sigemptyset(&waited);
-        for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        for (int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
             std::signal(signal, catchSignal);
             sigaddset(&waited, signal);
         }
         sigprocmask(SIG_BLOCK, &waited, &unblocked);
-        out << "waiting=yes" << std::endl;
+        out << "pid=" << getpid() << "\nwaiting=yes" << std::endl;
         while (caught == 0) sigsuspend(&unblocked);
         out << "signal=" << int(caught) << '\n';
     }

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "fake_oss_mixer.h"
+#include "persist/durable_write.h"
 #include "persist/master_volume.h"
 #include "persist/progress_file.h"
 #include "temp_dir.h"
@@ -58,7 +59,7 @@ protected:
     bool mounted_ = false;
 };
 
-TEST_F(FullDiskTest, AFirstStartLeavesNoEmptyFileSaysSoOnceAndKeepsTheSettings) {
+TEST_F(FullDiskTest, AFirstStartLeavesNoEmptyFileAndTheSaveAtShutdownNamesConfigAndKeepsIt) {
     ::testing::internal::CaptureStderr();
     initMasterVolume();
     openProgressFile();
@@ -67,11 +68,13 @@ TEST_F(FullDiskTest, AFirstStartLeavesNoEmptyFileSaysSoOnceAndKeepsTheSettings) 
     shutdownMasterVolume();
     const std::string said = ::testing::internal::GetCapturedStderr();
 
-    EXPECT_EQ(said, "Kulibrix: cannot open or create data/password.ini: No space left on device\n");
+    EXPECT_EQ(said,
+              "Kulibrix: cannot open or create data/password.ini: No space left on device\n"
+              "Kulibrix: cannot store the volume in config: No space left on device\n");
     EXPECT_FALSE(std::filesystem::exists("data/password.ini")) << "not created empty";
-    EXPECT_FALSE(std::filesystem::exists("data/password.ini.new"));
+    EXPECT_TRUE(std::filesystem::is_empty("data")) << "no temporary is left";
     EXPECT_EQ(readFile("config"), "\x20") << "the stored level is not lost";
-    EXPECT_FALSE(std::filesystem::exists("config.new"));
+    EXPECT_FALSE(std::filesystem::exists(temporaryFor("config")));
 }
 
 TEST_F(FullDiskTest, ACompletedLevelTheDiskRefusesIsNamedOnceAndNotReadBackAsStored) {

@@ -8,6 +8,7 @@
 
 #include "fake_disk.h"
 #include "fake_oss_mixer.h"
+#include "persist/durable_write.h"
 #include "persist/master_volume.h"
 #include "temp_dir.h"
 
@@ -80,13 +81,14 @@ TEST_F(MasterVolumeTest, FirstRunAppliesSeventyAndPutsTheMixerBackAtExit) {
     EXPECT_EQ(readFile("config"), "\x46");
 }
 
-TEST_F(MasterVolumeTest, AMixerWhoseVolumeCannotBeReadIsNotGivenOneAtExit) {
+TEST_F(MasterVolumeTest, AMixerWhoseVolumeCannotBeReadIsNeverWrittenButTheKeysStillSave) {
     fake_mixer::mixer.readsFail = true;
     initMasterVolume();
+    lowerMasterVolume();
     shutdownMasterVolume();
-    EXPECT_EQ(fake_mixer::mixer.writes, std::vector<std::int32_t>{bothChannels(70)}) << "only the game's own level";
+    EXPECT_EQ(fake_mixer::mixer.writes, std::vector<std::int32_t>{}) << "left at its own volume";
     EXPECT_EQ(fake_mixer::mixer.closes, 1);
-    EXPECT_EQ(readFile("config"), "\x46");
+    EXPECT_EQ(readFile("config"), "\x44");
 }
 
 TEST_F(MasterVolumeTest, ALevelAbove255IsLimitedInTheMixerWord) {
@@ -150,25 +152,27 @@ TEST_F(MasterVolumeTest, ASaveKeepsTheOldByteUntilTheSyncedNewFileIsRenamedOverI
     // The rename is on the disk only once the directory holding config is synced after it.
     EXPECT_EQ(fake_disk::disk.calls, (std::vector{Call::Sync, Call::Rename, Call::Sync}));
     EXPECT_EQ(fake_disk::disk.files,
-              (std::vector<std::string>{"config.new", "config", workingDirectory.path().filename().string()}));
+              (std::vector<std::string>{temporaryFor("config"), "config", workingDirectory.path().filename().string()}));
     EXPECT_EQ(fake_disk::disk.watchedAtCall, (std::vector<std::optional<std::string>>{"\x20", "\x20", "\x22"}))
         << "a kill before the first two steps leaves the old byte";
     EXPECT_EQ(readFile("config"), "\x22");
-    EXPECT_FALSE(std::filesystem::exists("config.new"));
+    EXPECT_FALSE(std::filesystem::exists(temporaryFor("config")));
 }
 
 class FailedSave : public MasterVolumeTest, public ::testing::WithParamInterface<Call> {};
 
-TEST_P(FailedSave, LeavesTheOldByteAndNoTemporaryFile) {
+TEST_P(FailedSave, IsNamedInOneLineAndLeavesTheOldByteAndNoTemporaryFile) {
     writeFile("config", "\x20");
     fake_disk::install();
     fake_disk::disk.failing = GetParam();
     initMasterVolume();
     raiseMasterVolume();
+    ::testing::internal::CaptureStderr();
     shutdownMasterVolume();
 
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Kulibrix: cannot store the volume in config: Input/output error\n");
     EXPECT_EQ(readFile("config"), "\x20");
-    EXPECT_FALSE(std::filesystem::exists("config.new"));
+    EXPECT_FALSE(std::filesystem::exists(temporaryFor("config")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, FailedSave, ::testing::Values(Call::Sync, Call::Rename),

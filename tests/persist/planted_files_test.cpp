@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 
 #include "child_run.h"
 #include "fake_oss_mixer.h"
+#include "persist/durable_write.h"
 #include "persist/master_volume.h"
 #include "persist/progress_file.h"
 #include "temp_dir.h"
@@ -54,7 +56,7 @@ enum class Target { File, Nowhere, Directory };
 
 struct PlantedLink {
     const char* name;
-    bool settings;  // at config.new before a save; otherwise at data/password.ini.new before a first start
+    bool settings;  // at config's temporary before a save; otherwise at data/password.ini's before a first start
     Target target;
     friend void PrintTo(const PlantedLink& c, std::ostream* out) { *out << c.name; }
 };
@@ -66,7 +68,7 @@ TEST_P(PlantedLinkTest, IsReplacedAndItsTargetLeftAsItWas) {
     const fs::path target = workingDirectory.path() / "elsewhere";
     if (c.target == Target::File) writeFile(target, PlayersBytes);
     if (c.target == Target::Directory) fs::create_directory(target);
-    const std::string temporary = std::string(c.settings ? SettingsFile : ProgressFile) + ".new";
+    const std::string temporary = temporaryFor(c.settings ? SettingsFile : ProgressFile);
     fs::create_symlink(target, temporary);
 
     ::testing::internal::CaptureStderr();
@@ -107,19 +109,52 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- Leftovers at the temporary names
 
-TEST_F(PlantedFilesTest, AStaleProgressTemporaryBesideTheFileIsRemovedAtStart) {
+// A copy of the game that has ended, and one that is still running (this test's parent).
+pid_t endedProcess() {
+    const pid_t child = fork();
+    if (child == 0) _exit(0);
+    waitpid(child, nullptr, 0);
+    return child;
+}
+
+struct Leftovers {
+    const char* name;
+    bool settings;
+    friend void PrintTo(const Leftovers& c, std::ostream* out) { *out << c.name; }
+};
+
+class LeftoverTemporaryTest : public PlantedFilesTest, public ::testing::WithParamInterface<Leftovers> {};
+
+// A kill leaves a copy's temporary behind; the next start (for the progress file) or
+// save (for the settings) removes it, but never that of a copy still running.
+TEST_P(LeftoverTemporaryTest, OnlyThoseOfEndedCopiesAreRemoved) {
+    const char* file = GetParam().settings ? SettingsFile : ProgressFile;
     writeFile(ProgressFile, "\x09");
-    writeFile("data/password.ini.new", "\x03");
-    openProgressFile();
-    EXPECT_FALSE(fs::exists("data/password.ini.new"));
-    EXPECT_EQ(readProgress(), 9);
+    const std::string ended = std::string(file) + ".new." + std::to_string(endedProcess());
+    const std::string running = std::string(file) + ".new." + std::to_string(getppid());
+    const std::string notOurs = std::string(file) + ".new.notes";
+    for (const std::string& name : {ended, running, notOurs}) writeFile(name, "\x03");
+
+    if (GetParam().settings) {
+        saveRaisedVolume();
+        EXPECT_EQ(readFile(SettingsFile), "\x22");
+    } else {
+        openProgressFile();
+        EXPECT_EQ(readProgress(), 9);
+    }
+    EXPECT_FALSE(fs::exists(ended));
+    EXPECT_EQ(readFile(running), "\x03");
+    EXPECT_EQ(readFile(notOurs), "\x03");
     EXPECT_EQ(readFile(ProgressFile), "\x09");
 }
+
+INSTANTIATE_TEST_SUITE_P(Files, LeftoverTemporaryTest,
+                         ::testing::Values(Leftovers{"Progress", false}, Leftovers{"Settings", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct BlockedTemporary {
     const char* name;
     bool settings;
-    const char* said;
     friend void PrintTo(const BlockedTemporary& c, std::ostream* out) { *out << c.name; }
 };
 
@@ -127,7 +162,8 @@ class BlockedTemporaryTest : public PlantedFilesTest, public ::testing::WithPara
 
 TEST_P(BlockedTemporaryTest, IsNamedInOneLineAndTheOldFileStays) {
     const BlockedTemporary& c = GetParam();
-    fs::create_directory(std::string(c.settings ? SettingsFile : ProgressFile) + ".new");
+    const std::string temporary = temporaryFor(c.settings ? SettingsFile : ProgressFile);
+    fs::create_directory(temporary);
 
     ::testing::internal::CaptureStderr();
     if (c.settings) {
@@ -137,7 +173,7 @@ TEST_P(BlockedTemporaryTest, IsNamedInOneLineAndTheOldFileStays) {
     }
     const std::string said = ::testing::internal::GetCapturedStderr();
 
-    EXPECT_EQ(said, c.said);
+    EXPECT_EQ(said, "Kulibrix: cannot create " + temporary + ": Is a directory\n");
     if (c.settings) {
         EXPECT_EQ(readFile(SettingsFile), "\x20");
     } else {
@@ -146,12 +182,10 @@ TEST_P(BlockedTemporaryTest, IsNamedInOneLineAndTheOldFileStays) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Names, BlockedTemporaryTest,
-    ::testing::Values(
-        BlockedTemporary{"SettingsSave", true, "Kulibrix: cannot create config.new: Is a directory\n"},
-        BlockedTemporary{"FirstStart", false, "Kulibrix: cannot create data/password.ini.new: Is a directory\n"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Names, BlockedTemporaryTest,
+                         ::testing::Values(BlockedTemporary{"SettingsSave", true},
+                                           BlockedTemporary{"FirstStart", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Anything but a plain file at the game's own names: never waited on
 

@@ -6,12 +6,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fake_disk.h"
+#include "persist/durable_write.h"
 #include "persist/progress_file.h"
 #include "temp_dir.h"
 
@@ -31,6 +34,16 @@ protected:
         closeProgressFile();
         fake_disk::restore();
     }
+
+    // The name of the one entry of data/, or "" when it holds none or several.
+    static std::string onlyEntryOfData() {
+        std::vector<std::string> names;
+        for (const fs::directory_entry& entry : fs::directory_iterator("data")) {
+            names.push_back(entry.path().filename());
+        }
+        return names.size() == 1 ? names[0] : "";
+    }
+
     ScopedWorkingDirectory workingDirectory;
 };
 
@@ -40,21 +53,22 @@ TEST_F(ProgressFileTest, AMissingFileIsCreatedHoldingZero) {
     EXPECT_EQ(readProgress(), 0);
 }
 
-// Created beside its place and renamed into it: a kill at any step leaves no file,
-// and the next start creates it again, rather than an empty one for good.
+// Created beside its place and linked into it: a kill at any step leaves no file, and
+// the next start creates it again, rather than an empty one for good.
 TEST_F(ProgressFileTest, AMissingFileAppearsOnlyWholeAndSynced) {
     fake_disk::install();
     fake_disk::disk.watched = ProgressPath;
     openProgressFile();
 
-    // The rename is on the disk only once its directory is synced after it.
+    // The new name is on the disk only once its directory is synced after it.
     EXPECT_EQ(fake_disk::disk.calls,
-              (std::vector{fake_disk::Call::Sync, fake_disk::Call::Rename, fake_disk::Call::Sync}));
-    EXPECT_EQ(fake_disk::disk.files, (std::vector<std::string>{"password.ini.new", "password.ini", "data"}));
+              (std::vector{fake_disk::Call::Sync, fake_disk::Call::Link, fake_disk::Call::Sync}));
+    EXPECT_EQ(fake_disk::disk.files,
+              (std::vector<std::string>{fs::path(temporaryFor(ProgressPath)).filename(), "password.ini", "data"}));
     EXPECT_EQ(fake_disk::disk.watchedAtCall,
               (std::vector<std::optional<std::string>>{std::nullopt, std::nullopt, std::string(1, '\0')}));
     EXPECT_EQ(readFile(ProgressPath), std::string(1, '\0'));
-    EXPECT_FALSE(std::filesystem::exists("data/password.ini.new"));
+    EXPECT_EQ(onlyEntryOfData(), "password.ini") << "no temporary is left";
     writeProgress(4);
     EXPECT_EQ(readProgress(), 5) << "and it is open for update";
 }
@@ -70,12 +84,67 @@ TEST_P(FailedCreation, LeavesNoFileAndTakesTheOpenFailurePath) {
 
     EXPECT_EQ(said, "Kulibrix: cannot open or create data/password.ini: Input/output error\n");
     EXPECT_EQ(readProgress(), -1);
-    EXPECT_FALSE(std::filesystem::exists(ProgressPath));
-    EXPECT_FALSE(std::filesystem::exists("data/password.ini.new"));
+    EXPECT_TRUE(fs::is_empty("data")) << "neither the file nor a temporary";
 }
 
-INSTANTIATE_TEST_SUITE_P(Steps, FailedCreation, ::testing::Values(fake_disk::Call::Sync, fake_disk::Call::Rename),
+INSTANTIATE_TEST_SUITE_P(Steps, FailedCreation, ::testing::Values(fake_disk::Call::Sync, fake_disk::Call::Link),
                          [](const auto& info) { return std::string(fake_disk::nameOf(info.param)); });
+
+// Another copy of the game, started at the same moment, creates the file (and stores a
+// level in it) between this copy's look and its own creation.
+int linkAfterAnotherCopy(const char* from, const char* to) {
+    writeFile(to, "\x07");
+    return link(from, to);
+}
+
+TEST_F(ProgressFileTest, AFileAnotherCopyCreatedMeanwhileIsTheOneUsedNotReplaced) {
+    linkSource = linkAfterAnotherCopy;
+    ::testing::internal::CaptureStderr();
+    openProgressFile();
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+
+    EXPECT_EQ(readProgress(), 7);
+    EXPECT_EQ(onlyEntryOfData(), "password.ini") << "no temporary is left";
+    writeProgress(2);
+    EXPECT_EQ(readFile(ProgressPath), "\x03") << "this copy writes the file both copies have, not a removed one";
+}
+
+// What link says on a file system without hard links.
+int linkFailingWith(int error) {
+    errno = error;
+    return -1;
+}
+
+TEST_F(ProgressFileTest, WithoutHardLinksTheFileIsRenamedIntoPlace) {
+    using Link = int (*)(const char*, const char*);
+    const std::pair<const char*, Link> FileSystems[] = {
+        {"FAT", [](const char*, const char*) { return linkFailingWith(EPERM); }},
+        {"network", [](const char*, const char*) { return linkFailingWith(EOPNOTSUPP); }},
+        {"browser", [](const char*, const char*) { return linkFailingWith(EMLINK); }},
+    };
+    for (const auto& [name, failingLink] : FileSystems) {
+        SCOPED_TRACE(name);
+        fs::remove(ProgressPath);
+        linkSource = failingLink;
+        ::testing::internal::CaptureStderr();
+        openProgressFile();
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(readFile(ProgressPath), std::string(1, '\0'));
+        EXPECT_EQ(onlyEntryOfData(), "password.ini") << "no temporary is left";
+        writeProgress(0);
+        EXPECT_EQ(readFile(ProgressPath), "\x01") << "and it is open for update";
+        closeProgressFile();
+    }
+}
+
+TEST_F(ProgressFileTest, ALinkToNowhereInItsPlaceIsReplacedByANewFile) {
+    fs::create_symlink(workingDirectory.path() / "nowhere", ProgressPath);
+    openProgressFile();
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(ProgressPath)));
+    EXPECT_EQ(readFile(ProgressPath), std::string(1, '\0'));
+    EXPECT_EQ(readProgress(), 0);
+    EXPECT_FALSE(fs::exists(workingDirectory.path() / "nowhere"));
+}
 
 TEST_F(ProgressFileTest, AnEmptyFileStaysEmptyAndReadsAsNothingStored) {
     writeFile(ProgressPath, "");

@@ -68,8 +68,8 @@ TEST(ProgramTest, WithoutAVideoModeItExitsWithStatusOneAndWritesNothing) {
     EXPECT_FALSE(std::filesystem::exists(directory.path() / "config"));
 }
 
-// Under strace: every rename the game makes is followed by a sync of the directory
-// that holds the renamed file, before anything else is renamed.
+// Under strace: every rename or link the game makes is followed by a sync of the
+// directory that holds the new name, before anything else is renamed or linked.
 TEST(ProgramTest, EveryRenameIsFollowedByASyncOfItsDirectory) {
     if (std::system("strace -qq -o /dev/null true 2>/dev/null") != 0) GTEST_SKIP() << "strace cannot trace here";
     ScopedWorkingDirectory directory;
@@ -79,7 +79,7 @@ TEST(ProgramTest, EveryRenameIsFollowedByASyncOfItsDirectory) {
     for (std::string& setting : testing_support::sanitizerEnvironment("detect_leaks=0")) settings.push_back(setting);
     auto game = testing_support::startGame(directory.path(), settings, false,
                                            {"strace", "-f", "-qq", "-y", "-o", log.string(), "-e",
-                                            "trace=rename,renameat,renameat2,fsync,fdatasync"});
+                                            "trace=rename,renameat,renameat2,link,linkat,fsync,fdatasync"});
     ASSERT_GT(game.pid, 0);
     ASSERT_TRUE(testing_support::waitForFile(directory.path() / "data/password.ini", 30s));
     // The game is strace's child. The progress file is created just before the first
@@ -93,12 +93,12 @@ TEST(ProgramTest, EveryRenameIsFollowedByASyncOfItsDirectory) {
 
     std::ifstream lines(log);
     std::string line;
-    std::vector<std::string> renames;  // each name renamed to
+    std::vector<std::string> renames;  // each name renamed or linked to
     std::string awaited;               // the directory the last rename waits to see synced
     while (std::getline(lines, line)) {
         const bool succeeded = line.size() > 4 && line.compare(line.size() - 4, 4, " = 0") == 0;
         if (!succeeded) continue;
-        if (line.find(" rename") != std::string::npos) {
+        if (line.find(" rename") != std::string::npos || line.find(" link") != std::string::npos) {
             // The name renamed to is the call's last quoted argument.
             const std::size_t close = line.rfind('"');
             const std::size_t open = line.rfind('"', close - 1);
@@ -114,7 +114,7 @@ TEST(ProgramTest, EveryRenameIsFollowedByASyncOfItsDirectory) {
     }
     EXPECT_EQ(awaited, "") << "the last rename's directory was never synced";
     EXPECT_EQ(renames, (std::vector<std::string>{"data/password.ini", "config"}))
-        << "the progress file created at the start, the settings saved at the end; strace saw:\n"
+        << "the progress file linked in at the start, the settings saved at the end; strace saw:\n"
         << readFile(log);
     EXPECT_EQ(readFile(directory.path() / "config"), "\x46");
 }

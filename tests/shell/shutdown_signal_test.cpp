@@ -71,7 +71,7 @@ TEST_P(ShutdownSignalTest, ChangesNothingWrittenAndTheGameEndsNormally) {
 
 INSTANTIATE_TEST_SUITE_P(Signals, ShutdownSignalTest,
                          ::testing::Values(LandingSignal{"Sigterm", SIGTERM}, LandingSignal{"Sigint", SIGINT},
-                                           LandingSignal{"Sighup", SIGHUP}),
+                                           LandingSignal{"Sighup", SIGHUP}, LandingSignal{"Sigquit", SIGQUIT}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -42,17 +42,23 @@ int recordingRename(const char* from, const char* to) {
     return noted(Call::Rename, std::filesystem::path(to).filename().string()) ? -1 : std::rename(from, to);
 }
 
+int recordingLink(const char* from, const char* to) {
+    return noted(Call::Link, std::filesystem::path(to).filename().string()) ? -1 : link(from, to);
+}
+
 }  // namespace
 
 void install() {
     disk = Recording{};
     syncSource = recordingSync;
     renameSource = recordingRename;
+    linkSource = recordingLink;
 }
 
 void restore() {
     syncSource = fsync;
     renameSource = std::rename;
+    linkSource = link;
 }
 
 }  // namespace kulibrix::fake_disk

@@ -1,6 +1,6 @@
 #pragma once
-// A recording stand-in for the two calls that put a written byte on the disk for good
-// (sync and rename): it notes each call, what a watched file held at that moment (what
+// A recording stand-in for the calls that put a written byte on the disk for good
+// (sync, rename and link): it notes each call, what a watched file held at that moment (what
 // a kill or a power cut there would leave), and can make one kind of call fail.
 
 #include <cerrno>
@@ -11,9 +11,19 @@
 
 namespace kulibrix::fake_disk {
 
-enum class Call { Sync, Rename };
+enum class Call { Sync, Rename, Link };
 
-inline const char* nameOf(Call call) { return call == Call::Sync ? "Sync" : "Rename"; }
+inline const char* nameOf(Call call) {
+    switch (call) {
+        case Call::Sync:
+            return "Sync";
+        case Call::Rename:
+            return "Rename";
+        case Call::Link:
+            return "Link";
+    }
+    return "?";
+}
 inline void PrintTo(Call call, std::ostream* out) { *out << nameOf(call); }
 
 struct Recording {
@@ -22,7 +32,7 @@ struct Recording {
     int failingError = EIO;
 
     std::vector<Call> calls;
-    std::vector<std::string> files;          // the file synced, or the name renamed to
+    std::vector<std::string> files;          // the file synced, or the name renamed or linked to
     std::vector<std::optional<std::string>> watchedAtCall;  // its contents before each call; none: missing
 };
 
