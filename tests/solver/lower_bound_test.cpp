@@ -107,6 +107,8 @@ const std::vector<SmallBoard>& smallBoards() {
          {{0, "1111111"}, {1, "1.....1"}, {2, "1.R.R.1"}, {3, "1.....1"}, {4, "1..R..1"}, {5, "1111111"}}},
         {"four of a colour and a pair", 5, 1,
          {{0, "1111111"}, {1, "1G.G..1"}, {2, "1.P.G.1"}, {3, "1G...P1"}, {4, "1111111"}}},
+        {"a pair that meets round a corner", 1, 1,
+         {{0, "1111111"}, {1, "1.....1"}, {2, "1.R...1"}, {3, "1.....1"}, {4, "1...R.1"}, {5, "1111111"}}},
         {"a ball in a corner", 3, 2, {{0, "111111"}, {1, "1R...1"}, {2, "1....1"}, {3, "1..R.1"}, {4, "111111"}}},
         {"balls in each other's way", 3, 3,
          {{0, "1111111"}, {1, "1.....1"}, {2, "1BR.RB1"}, {3, "1..1..1"}, {4, "1111111"}}},
@@ -140,6 +142,7 @@ ColourCells colourOf(const Key& key, int colour) {
 TEST(LowerBound, NeverExceedsTheFastestTimeFromAnyState) {
     const Timing timing;
     int orderStatesInAll = 0;
+    int aloneStatesInAll = 0;  // where one colour alone is the whole board
     for (const SmallBoard& b : smallBoards()) {
         SCOPED_TRACE(b.name);
         const LevelRecord start = levelOf(b);
@@ -150,6 +153,10 @@ TEST(LowerBound, NeverExceedsTheFastestTimeFromAnyState) {
         int lostStates = 0;
         int tightStates = 0;
         int orderStates = 0;  // where the steps between colours raise the bound
+        Key startKey;
+        ASSERT_TRUE(keyOf(start, startKey));
+        int coloursAtStart = 0;
+        for (int c = 0; c < ColourCount; ++c) coloursAtStart += colourOf(startKey, c).count > 0 ? 1 : 0;
         for (std::size_t i = 0; i < g.states.size(); ++i) {
             Key key;
             ASSERT_TRUE(keyOf(g.states[i], key));
@@ -157,8 +164,23 @@ TEST(LowerBound, NeverExceedsTheFastestTimeFromAnyState) {
             const std::optional<int> remembered = timeStillNeeded(ground, key, g.states[i].cells, timing, &costs);
             ASSERT_EQ(bound, remembered) << "state " << i;
             const bool clearable = g.toClear[i] < Unreachable;
+            std::array<ColourCells, ColourCount> byColour{};
+            int ballsLeft = 0;
+            for (int c = 0; c < ColourCount; ++c) {
+                byColour[static_cast<std::size_t>(c)] = colourOf(key, c);
+                ballsLeft += byColour[static_cast<std::size_t>(c)].count;
+            }
+            const int alone = aloneColourMs(ground, byColour, key.robot, timing);
+            // One colour of two or three balls alone is the whole board: the table
+            // holds its true time, or knows it lost.
+            if (coloursAtStart == 1 && ballsLeft >= 2 && ballsLeft <= 3) {
+                ASSERT_EQ(alone, clearable ? g.toClear[i] : LostMs) << "state " << i;
+                ++aloneStatesInAll;
+            }
             if (clearable) {
+                ASSERT_LE(alone, g.toClear[i]) << "state " << i;
                 ASSERT_TRUE(bound.has_value()) << "state " << i << " called lost, clears in " << g.toClear[i];
+                ASSERT_GE(*bound, alone) << "state " << i;
                 ASSERT_LE(*bound, g.toClear[i]) << "state " << i;
                 ASSERT_TRUE(check.mayClear(key)) << "state " << i << " dropped, clears in " << g.toClear[i];
                 int colours = 0;
@@ -172,7 +194,7 @@ TEST(LowerBound, NeverExceedsTheFastestTimeFromAnyState) {
                 ASSERT_LE(walk * timing.stepMs(), g.toClear[i]) << "state " << i;
                 ASSERT_GE(*bound, colours + std::max(walk, 0) * timing.stepMs()) << "state " << i;
                 tightStates += g.toClear[i] > 0 && *bound == g.toClear[i] ? 1 : 0;
-                orderStates += *bound > colours + std::max(walk, 0) * timing.stepMs() ? 1 : 0;
+                orderStates += *bound > std::max(colours + std::max(walk, 0) * timing.stepMs(), alone) ? 1 : 0;
             } else {
                 ++lostStates;
             }
@@ -188,6 +210,7 @@ TEST(LowerBound, NeverExceedsTheFastestTimeFromAnyState) {
     }
     // The steps between colours are checked above only where they count.
     EXPECT_GT(orderStatesInAll, 0);
+    EXPECT_GT(aloneStatesInAll, 0);
 }
 
 // Worked by hand: what the groups of a colour cost, where the walk counts, and the

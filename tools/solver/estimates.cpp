@@ -234,6 +234,24 @@ int colourOrderMs(const Ground& ground, const std::array<ColourCells, ColourCoun
     return best;
 }
 
+// A colour alone on the walls with the robot needs at least its steps in the table,
+// walks between its own pushes included; every other colour still needs its markings.
+int aloneColourMs(const Ground& ground, const std::array<ColourCells, ColourCount>& colours, int robotCell,
+                  const Timing& timing) {
+    int markings = 0;
+    for (const ColourCells& c : colours) markings += (c.count + 3) / 4;
+    int most = 0;
+    for (const ColourCells& colour : colours) {
+        if (colour.count < 2 || colour.count > 3) continue;
+        const AloneSteps& table = ground.alone[static_cast<std::size_t>(colour.count - 2)];
+        if (table.balls == 0) continue;
+        const int steps = table.stepsFrom(colour.cells.data(), robotCell);
+        if (steps == AloneSteps::Unreached) return LostMs;
+        if (steps > 0) most = std::max(most, steps * timing.stepMs() + markings * timing.markingMs());
+    }
+    return most;
+}
+
 std::optional<int> timeStillNeeded(const Ground& ground, const Key& key, const Board& cells, const Timing& timing,
                                    ColourCosts* costs) {
     if (key.balls[0] == NoBall) return 0;
@@ -249,9 +267,11 @@ std::optional<int> timeStillNeeded(const Ground& ground, const Key& key, const B
         ms[static_cast<std::size_t>(c)] = costs ? costs->msFor(ground, colour, timing) : colourMs(ground, colour, timing);
         if (ms[static_cast<std::size_t>(c)] >= LostMs) return std::nullopt;
     }
-    const int total = colourOrderMs(ground, colours, ms, walksToFirstPush(cells, key.robot), timing);
+    int total = colourOrderMs(ground, colours, ms, walksToFirstPush(cells, key.robot), timing);
     if (total >= LostMs) return std::nullopt;
-    return total;
+    const int alone = aloneColourMs(ground, colours, key.robot, timing);
+    if (alone >= LostMs) return std::nullopt;
+    return std::max(total, alone);
 }
 
 std::optional<int> timeStillNeeded(const Ground& ground, const Key& key, const Timing& timing) {

@@ -63,6 +63,12 @@ int colourOrderMs(const Ground& ground, const std::array<ColourCells, ColourCoun
                   const std::array<int, ColourCount>& colourMsOf, const std::array<int, ColourCount>& firstWalk,
                   const Timing& timing);
 
+// The most any colour of two or three balls needs alone with the robot in
+// robotCell (the walking between its pushes counted), with every colour's
+// markings; 0 where no table covers it, LostMs when a colour can never vanish.
+int aloneColourMs(const Ground& ground, const std::array<ColourCells, ColourCount>& colours, int robotCell,
+                  const Timing& timing);
+
 // The time still needed to clear the board, or nothing when no sequence can. cells
 // is the board the key describes; costs, when given, remembers colours.
 std::optional<int> timeStillNeeded(const Ground& ground, const Key& key, const Board& cells, const Timing& timing,

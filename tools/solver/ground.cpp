@@ -66,6 +66,7 @@ Ground groundOf(const LevelRecord& level) {
                       pushes[static_cast<std::size_t>(b)][static_cast<std::size_t>(c)] < Never;
         if (reached) g.open.push_back(static_cast<std::int16_t>(c));
     }
+    g.alone = aloneStepsOf(level, walls, g.open);
 
     // beside[a][q]: the fewest pushes from a to any cell beside q.
     PushTable& beside = g.beside;

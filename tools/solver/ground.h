@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "alone_times.h"
 #include "play/level_record.h"
 
 namespace kulibrix::solver {
@@ -27,6 +28,8 @@ struct Ground {
     std::vector<std::array<std::int16_t, BoardCellCount>> apart;
     // The cells the level's balls can be pushed to: the only ones a ball can stand on.
     std::vector<std::int16_t> open;
+    // alone[k - 2]: the steps k balls of a colour (two or three) need alone with the robot.
+    std::array<AloneSteps, 2> alone;
 
     int meetPushes(int a, int b) const { return meet[static_cast<std::size_t>(a)][static_cast<std::size_t>(b)]; }
     int pushesTo(int a, int p) const { return pushes[static_cast<std::size_t>(a)][static_cast<std::size_t>(p)]; }
