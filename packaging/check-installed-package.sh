@@ -20,7 +20,7 @@ xvfb_pid="" game_pid=""
 cleanup() {
     local pid
     for pid in $game_pid $xvfb_pid; do
-        kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null || true
+        if kill "$pid" 2>/dev/null; then wait "$pid" 2>/dev/null || true; fi
     done
     rm -rf "$work"
 }

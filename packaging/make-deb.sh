@@ -5,7 +5,10 @@
 # each with no error or warning.
 #   packaging/make-deb.sh [ARCH]   (`make deb` runs it; ARCH, another Debian architecture,
 #                                   cross-builds the binary package for that machine)
-# Leaves build/deb/kulibrix_<version>.dsc, its tarball and kulibrix_<version>_<arch>.deb.
+# Leaves build/deb/kulibrix_<version>.dsc, its tarball, kulibrix_<version>_<arch>.deb
+# and its debug symbols, kulibrix-dbgsym_<version>_<arch>.deb. A native build runs the
+# tests that need no display (DEB_BUILD_OPTIONS=nocheck leaves them out); a cross build
+# cannot run them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -39,8 +42,8 @@ fi
 # The newest Debian policy this lintian checks against, which the package claims to follow.
 standards=$(perl -MJSON::PP -e 'local $/; open(my $file, "<", $ARGV[0]) or exit 1;
     my @parts = split /\./, decode_json(<$file>)->{releases}[0]{version}; print join(".", @parts[0 .. 2])' \
-    /usr/share/lintian/data/debian-policy/releases.json) && [[ $standards =~ ^[0-9]+\.[0-9]+\.[0-9]+$ ]] ||
-    die "cannot read the Debian policy version lintian knows"
+    /usr/share/lintian/data/debian-policy/releases.json) || standards=""
+[[ $standards =~ ^[0-9]+\.[0-9]+\.[0-9]+$ ]] || die "cannot read the Debian policy version lintian knows"
 
 # ---- The source tree, with debian/ filled in
 
@@ -60,13 +63,16 @@ if grep -n '@[A-Z_]*@' "$source"/debian/{control,changelog,copyright}; then die 
 
 # ---- Build and check
 
-(cd "$source" && dpkg-buildpackage -us -uc ${cross:+-a "$cross" -Pcross,nocheck})
+# As many jobs as JOBS says (make passes it on) or as there are cores, unless
+# DEB_BUILD_OPTIONS sets parallel=N.
+(cd "$source" && dpkg-buildpackage -us -uc -J"${JOBS:-auto}" ${cross:+-a "$cross" -Pcross,nocheck})
 arch=$(dpkg-architecture ${cross:+-a "$cross"} -qDEB_HOST_ARCH 2>/dev/null)
 dsc=$out/kulibrix_$version.dsc
 deb=$out/kulibrix_${version}_$arch.deb
-[[ -f $dsc && -f $deb ]] || die "dpkg-buildpackage left no $dsc and $deb"
+dbgsym=$out/kulibrix-dbgsym_${version}_$arch.deb
+[[ -f $dsc && -f $deb && -f $dbgsym ]] || die "dpkg-buildpackage left no $dsc, $deb and $dbgsym"
 
-echo "== lintian $dsc $deb"
+echo "== lintian $dsc $deb $dbgsym"
 if [[ -z $chosen_maintainer ]]; then
     echo "make-deb: packaging/identity names no maintainer; the package names its builder, $MAINTAINER, whose address lintian does not judge"
 fi
@@ -75,7 +81,7 @@ if [[ -z $HOMEPAGE && -e /usr/share/lintian/tags/a/appstream-metadata-validation
     # homepage; the metainfo is validated below, with that one warning expected.
     unjudged=${unjudged:+$unjudged,}appstream-metadata-validation-failed
 fi
-lintian --fail-on error,warning ${unjudged:+--suppress-tags "$unjudged"} "$dsc" "$deb"
+lintian --fail-on error,warning ${unjudged:+--suppress-tags "$unjudged"} "$dsc" "$deb" "$dbgsym"
 
 metainfo=share/metainfo/$APPSTREAM_ID.metainfo.xml
 dpkg-deb -x "$deb" "$out/unpacked"
@@ -97,4 +103,4 @@ if [[ -n $problems ]] || { ((status != 0)) && ! { [[ -n $tolerated ]] && grep -q
     die "appstreamcli found errors or warnings in /usr/$metainfo"
 fi
 rm -rf "$out/unpacked"
-echo "make-deb: $dsc and $deb built and checked"
+echo "make-deb: $dsc, $deb and $dbgsym built and checked"

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Cross-builds and tests the working tree for another Debian architecture as a porter
 # would on Debian 12 (bookworm): a fresh minbase root of this machine's architecture,
-# made with debootstrap from the Debian archive that this machine's apt sources name,
-# the source tree copied in, and inside it:
+# made by mmdebstrap from the Debian archive that this machine's apt sources name, the
+# source tree copied in, and inside it:
 #   - `make deb ARCH=ARCH`, checked to hold a program for ARCH, a launcher that names
 #     ARCH's sdl12-compat, and the Recommends of a system with classic SDL 1.2 (the
 #     root has this machine's SDL 1.2 beside ARCH's, as a multiarch system has), and on
@@ -17,32 +17,32 @@
 # mapped one to one) with a private binfmt_misc; the host's is never touched.
 #   tools/cross-check.sh ARCH   (as root; JOBS=N sets the parallel jobs)
 # The root lives in build/cross-ARCH/ and is removed after a passing run; proc, sys and
-# dev are mounted into it only while it is used and are unmounted on every way out.
+# dev are mounted into it only while the checks run and are unmounted on every way out.
 set -euo pipefail
 
 readonly SUITE=bookworm
-cd "$(dirname "$0")/.."
-source_dir=$PWD
+self=$(realpath "$0")
+cd "$(dirname "$self")/.."
+if [[ ${1:-} == --in-root ]]; then root=$2; shift 2; fi
 (($# == 1)) || { echo "usage: $0 ARCH" >&2; exit 2; }
 arch=$1
 check_name=cross-check-$arch
-work=$source_dir/build/cross-$arch
-root=$work/root
+work=$PWD/build/cross-$arch
 jobs=${JOBS:-$(nproc)}
 skip_tests=${SKIP_TESTS:-}
 
 say() { echo "$check_name: $*"; }
 die() { echo "$check_name: $*" >&2; exit 1; }
 
-[[ $(id -u) -eq 0 ]] || die "needs root (debootstrap, mount, chroot, namespaces)"
+[[ $(id -u) -eq 0 ]] || die "needs root (mmdebstrap, mount, chroot, namespaces)"
 [[ $arch != "$(dpkg --print-architecture)" ]] || die "$arch is this machine's own architecture"
-tools/install-deps.sh cross-check
+[[ -n ${root:-} ]] || tools/install-deps.sh cross-check
 flags=$(tools/cross/cmake-flags.sh "$arch") || exit 2
 emulator=$(sed -n 's/.*-DCMAKE_CROSSCOMPILING_EMULATOR=\([^ ]*\).*/\1/p' <<<"$flags")
 multiarch=$(dpkg-architecture -a"$arch" -qDEB_HOST_MULTIARCH 2>/dev/null)
 
 # shellcheck source=tools/root-support.sh
-source "$source_dir/tools/root-support.sh"
+source tools/root-support.sh
 
 # ---- ARCH's programs through qemu, in a namespace of their own
 
@@ -59,9 +59,10 @@ binfmt_match() {
 # the host's (mapped by this script once the namespace exists), so apt and dpkg work in
 # it; its mounts end with it.
 in_root_emulated() {
-    local binfmt=$work/binfmt registration status=0 tries
+    local binfmt=$work/binfmt registration status=0 tries child
     registration=":kulibrix-$arch:M::$(binfmt_match):$root$emulator:F"
     mkdir -p "$binfmt"
+    # shellcheck disable=SC2016  # the inner shell expands them
     unshare --user --mount -- /bin/sh -c '
         until [ "$(id -u)" = 0 ]; do sleep 0.05; done
         mount -t binfmt_misc binfmt_misc "$1" || exit 125
@@ -76,10 +77,10 @@ in_root_emulated() {
         kill -0 "$child" 2>/dev/null || break
         sleep 0.02
     done
-    echo "0 0 65536" >"/proc/$child/uid_map" && echo "0 0 65536" >"/proc/$child/gid_map" ||
+    if ! { echo "0 0 65536" >"/proc/$child/uid_map" && echo "0 0 65536" >"/proc/$child/gid_map"; }; then
         die "could not map the ids of the namespace"
+    fi
     wait "$child" || status=$?
-    child=""
     ((status != 125)) || die "no binfmt_misc of its own in a user namespace (needs Linux 6.7 or later)"
     return "$status"
 }
@@ -106,28 +107,28 @@ check_large_file_calls() {
     done
 }
 
-# ---- The run
+# ---- The run: the root, with this script inside it
 
-started=$(now)
-uri=$(archive_uri) || die "no Debian archive found in /etc/apt/sources.list or /etc/apt/sources.list.d/"
-say "archive $uri, suite $SUITE, architecture $arch"
+if [[ -z ${root:-} ]]; then
+    started=$(now)
+    make_root "$SUITE" "$arch"
+    say "passed in $(($(now) - started)) s"
+    exit 0
+fi
 
-make_fresh_root "$SUITE" "$uri"
+# ---- Inside the root, as mmdebstrap's hook
 
-phase "copying the source tree"
-copy_source_tree root/kulibrix
-phase_done
-
+trap stop_processes_in_root EXIT
 phase "make deb ARCH=$arch inside the root, beside this machine's own SDL 1.2"
-run in_root /bin/sh -c "apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq libsdl1.2debian >/dev/null"
-run in_root /bin/sh -c "cd /root/kulibrix && make deb ARCH=$arch JOBS=$jobs"
+in_root /bin/sh -c "apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq libsdl1.2debian >/dev/null"
+in_root /bin/sh -c "cd /root/kulibrix && make deb ARCH=$arch JOBS=$jobs"
 packages=("$root"/root/kulibrix/build/deb/kulibrix_*_"$arch".deb)
 [[ ${#packages[@]} -eq 1 && -f ${packages[0]} ]] || die "make deb left no single build/deb/kulibrix_*_$arch.deb"
 package=${packages[0]}
 phase_done
 
 phase "make test-build ARCH=$arch inside the root"
-run in_root /bin/sh -c "cd /root/kulibrix && make test-build ARCH=$arch JOBS=$jobs"
+in_root /bin/sh -c "cd /root/kulibrix && make test-build ARCH=$arch JOBS=$jobs"
 phase_done
 
 phase "what the package holds"
@@ -135,7 +136,8 @@ rm -rf "$work/package" && dpkg-deb -x "$package" "$work/package"
 program=$(od -An -tx1 -N20 "$work/package/usr/lib/games/kulibrix/kulibrix" | tr -d ' \n')
 # The ELF header up to the machine field, against qemu's match for ARCH.
 match=$(binfmt_match)
-magic=$(sed 's/\\x//g' <<<"${match%%:*}") mask=$(sed 's/\\x//g' <<<"${match#*:}")
+magic=${match%%:*} mask=${match#*:}
+magic=${magic//\\x/} mask=${mask//\\x/}
 for ((i = 0; i < 40; i += 2)); do
     (((0x${program:i:2} & 0x${mask:i:2}) == 0x${magic:i:2})) || die "the packaged program is not a program for $arch"
 done
@@ -153,6 +155,7 @@ say "  ${package##*/}: a program for $arch, the launcher on /usr/lib/$multiarch/
 phase_done
 
 phase "the tests under qemu-user${skip_tests:+ but those matching $skip_tests}"
+# shellcheck disable=SC2016  # the single quotes are inside double ones: the pattern is expanded here
 in_root_emulated /bin/sh -c "cd /root/kulibrix/build/test-$arch && ctest --output-on-failure -j $jobs ${skip_tests:+-E '$skip_tests'}"
 phase_done
 
@@ -162,6 +165,3 @@ checker=(/root/kulibrix/packaging/check-installed-package.sh)
 # SDL 2's software renderer, as the X-session tests ask for under emulation.
 in_root_emulated /usr/bin/env SDL_RENDER_DRIVER=software "${checker[@]}" "/root/kulibrix/build/deb/${package##*/}"
 phase_done
-
-remove_root
-say "passed in $(($(now) - started)) s"

@@ -12,7 +12,10 @@
 #   tools/install-deps.sh tidy   - clang-tidy over the game's sources
 #   tools/install-deps.sh format - clang-format over the C++ sources
 #   tools/install-deps.sh guide  - write the level guide
+#   tools/install-deps.sh scripts - check the shell scripts with shellcheck
+#   tools/install-deps.sh autopkgtest    - run the package's own tests on it, installed
 #   tools/install-deps.sh debian13-check - the check in a fresh Debian 13 root
+#   tools/install-deps.sh autopkgtest-check - the package's own tests in a fresh root
 #   tools/install-deps.sh cross-check    - the cross builds in fresh Debian 12 roots
 #   tools/install-deps.sh web      - build the web page (make web, make web-serve)
 #   tools/install-deps.sh web-test - play it in headless Chromium (make web-test)
@@ -52,16 +55,20 @@ case "${1:-run}" in
   art)    wanted=(python3 python3-pil python3-numpy fonts-dejavu-core fonts-dejavu-extra) ;;
   sounds) wanted=(python3 python3-numpy) ;;
   bench)  wanted=("${build[@]}" libbenchmark-dev valgrind) ;;
-  deb)    wanted=("${build[@]}" debhelper dpkg-dev lintian appstream) ;;
+  # The package build runs the tests that need no display, except in a cross build.
+  deb)    wanted=("${build[@]}" debhelper dpkg-dev lintian appstream)
+          [[ -n $arch ]] || wanted+=(libgtest-dev) ;;
   guide)  wanted=("${build[@]}" imagemagick python3) ;;
-  debian13-check) wanted=(debootstrap) ;;
-  cross-check) wanted=(debootstrap dpkg-dev) ;;
+  scripts) wanted=(shellcheck) ;;
+  autopkgtest) wanted=(autopkgtest) ;;
+  debian13-check | autopkgtest-check) wanted=(mmdebstrap) ;;
+  cross-check) wanted=(mmdebstrap dpkg-dev) ;;
   # Emscripten with its optimiser and node; apt and dpkg-dev fetch and unpack the
   # libraries' Debian sources, patch applies the browser build's changes to them.
   web)    wanted=(emscripten binaryen nodejs cmake make apt dpkg-dev patch debian-archive-keyring python3) ;;
   # The desktop's capture tool draws the frames the page is compared with.
   web-test) wanted=("${build[@]}" chromium chromium-driver python3-selenium python3-pil) ;;
-  *) echo "usage: $0 run|test|clang|tidy|format|art|sounds|bench|deb|guide|debian13-check|cross-check|web|web-test" >&2; exit 2 ;;
+  *) echo "usage: $0 run|test|clang|tidy|format|art|sounds|bench|deb|guide|scripts|autopkgtest|autopkgtest-check|debian13-check|cross-check|web|web-test" >&2; exit 2 ;;
 esac
 
 # sudo drops the caller's environment, so debconf's frontend goes through it as an argument.

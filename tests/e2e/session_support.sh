@@ -1,4 +1,4 @@
-# shellcheck shell=bash
+# shellcheck shell=bash disable=SC2154  # work, shots and step come from the sourcing script
 # What every whole-session test needs around the game: stopping processes, one
 # failure report, clean-up on every way out, and a virtual X server. The sourcing
 # script sets `work` (its temporary directory), `shots` (where screenshots go),

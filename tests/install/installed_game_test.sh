@@ -24,12 +24,10 @@ here=$(dirname "$(realpath "${BASH_SOURCE[0]}")")
 source "$here/../e2e/expected_frames.sh"
 # shellcheck source=tests/e2e/session_support.sh
 source "$here/../e2e/session_support.sh"
+# shellcheck source=tests/e2e/board_watch.sh
+source "$here/../e2e/board_watch.sh"
 
 readonly STEP_TIMEOUT=30        # seconds one step may take to show its screen
-readonly UNSEEN_PRESS_AFTER=3   # seconds after which an unchanged board means a press went unseen
-readonly HOLD_AT_MOST=0.15      # seconds a move's key is held at most: half the 0.301 s after which a held key starts a second step
-readonly STEADY_FOR=0.35        # seconds without change that mean a move and its vanishing are over
-readonly TOLERANCE=4            # differing pixels (at 1x) still taken for a match
 readonly SCREEN=1000x800        # the largest whole scale that fits is 3
 readonly WORK_AREA=0,0,600,500  # x,y,width,height published for the third start: only 1x fits
 readonly REFRESH=60             # Xvfb's frames a second
@@ -82,20 +80,6 @@ start_x_server "$SCREEN"
 
 scale=1
 
-# shot NAME: the window at 1x (its pixels are whole squares of the scale), as a path;
-# beside it the same with the countdown masked, as *.masked.png. Each shot has a file of
-# its own, named by the time it was taken (it runs in a subshell, where no count would
-# survive), so that two shots can be told apart.
-shot() {
-    local file
-    printf -v file '%s/%s-%s.png' "$shots" "${EPOCHREALTIME//[!0-9]/}" "$1"
-    convert "x:$wid" -sample 320x240 -write "$file" \
-        -fill black -draw "rectangle $COUNTDOWN_RECT" "${file%.png}.masked.png" 2>/dev/null &&
-        echo "$file"
-}
-
-same() { (($(differing_pixels "$1" "$2") <= TOLERANCE)); }
-
 # wait_for_frame EXPECTED: until the window shows the frame EXPECTED (1x).
 wait_for_frame() {
     local deadline=$((SECONDS + STEP_TIMEOUT)) current
@@ -105,35 +89,6 @@ wait_for_frame() {
         ((SECONDS < deadline)) || fail "$(basename "$1") did not appear within ${STEP_TIMEOUT}s"
         sleep 0.05
     done
-}
-
-# steady_board: the board with the countdown masked, once it has not changed for
-# STEADY_FOR seconds; echoes its path.
-steady_board() {
-    local deadline=$((SECONDS + STEP_TIMEOUT)) previous="" current
-    while :; do
-        current=$(shot "${step// /-}") || fail "no screenshot"
-        current=${current%.png}.masked.png
-        if [[ -n $previous ]] && same "$previous" "$current"; then
-            echo "$current"
-            return 0
-        fi
-        game_running || fail "the game ended"
-        ((SECONDS < deadline)) || fail "the board did not come to rest within ${STEP_TIMEOUT}s"
-        previous=$current
-        sleep "$STEADY_FOR"
-    done
-}
-
-# steady_board_unlike FRAME: the resting board once it is no longer FRAME (1x, masked).
-steady_board_unlike() {
-    local deadline=$((SECONDS + STEP_TIMEOUT)) current
-    current=$(steady_board)
-    while same "$current" "$1"; do
-        ((SECONDS < deadline)) || fail "the screen stayed $(basename "$1")"
-        current=$(steady_board)
-    done
-    echo "$current"
 }
 
 # start_game SCALE [VARIABLE=VALUE...]: the installed launcher, as from the desktop,
@@ -199,8 +154,6 @@ leave_game() {
     ((status == 0)) || fail "the launcher ended with status $status"
 }
 
-key_of() { case $1 in U) echo Up ;; D) echo Down ;; L) echo Left ;; R) echo Right ;; esac; }
-
 # frame_rate: the game's frames a second over the last MEASURE_FOR seconds, from the
 # counter's lines "FRAMES MILLISECONDS".
 frame_rate() {
@@ -213,24 +166,6 @@ frame_rate() {
     first=$(tail -n 1 "$work/frames")
     sleep "$MEASURE_FOR"
     awk -v first="$first" 'END { split(first, f, " "); printf "%d\n", ($1 - f[1]) * 1000 / ($2 - f[2]) }' "$work/frames"
-}
-
-# press_move KEY BOARD: holds KEY until the board is no longer BOARD (the game has seen
-# the key and the robot has begun its step), and released after HOLD_AT_MOST seconds
-# at the latest, so that a slow frame cannot miss the press nor a long hold make two steps.
-press_move() {
-    local timer current
-    xdotool keydown "$1" sleep "$HOLD_AT_MOST" keyup "$1" &
-    timer=$!
-    while kill -0 "$timer" 2>/dev/null; do
-        current=$(shot "${step// /-}-held") || continue
-        if ! same "${current%.png}.masked.png" "$2"; then
-            kill "$timer" 2>/dev/null || true
-            xdotool keyup "$1"
-            break
-        fi
-    done
-    wait "$timer" 2>/dev/null || true
 }
 
 # ---- First start: the launcher's own scale, level 1 cleared
@@ -259,24 +194,7 @@ started=$SECONDS
 board=$(steady_board_unlike "$work/menu_0.masked.png")
 same "$board" "$work/level_1.masked.png" || fail "Start Game did not show level 1"
 
-# Each move is a press shorter than a step; the next waits until the board is at rest.
-for ((i = 0; i < ${#moves}; i++)); do
-    step="move $((i + 1)) of ${#moves} (${moves:i:1})"
-    key=$(key_of "${moves:i:1}")
-    for attempt in 1 2 3; do
-        press_move "$key" "$board"
-        pressed=$SECONDS
-        next=$(steady_board)
-        until ! same "$next" "$board" || ((SECONDS - pressed >= UNSEEN_PRESS_AFTER)); do
-            sleep 0.1
-            next=$(steady_board)
-        done
-        ! same "$next" "$board" && break
-        echo "$step: press $attempt of $key not seen, pressing again"
-    done
-    same "$next" "$board" && fail "three presses of $key were not seen"
-    board=$next
-done
+play_moves "$moves" "$board"
 
 step="progress written"
 deadline=$((SECONDS + STEP_TIMEOUT))

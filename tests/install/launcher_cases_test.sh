@@ -97,8 +97,10 @@ start_desktop() {
         x_server=$!
         local deadline=$((SECONDS + WAIT_LIMIT))
         until [[ -s $work/display-number ]]; do
-            kill -0 "$x_server" 2>/dev/null && ((SECONDS < deadline)) ||
-                { fail_case "no X server of $size: $(cat "$work/xvfb.log")"; return 1; }
+            if ! kill -0 "$x_server" 2>/dev/null || ((SECONDS >= deadline)); then
+                fail_case "no X server of $size: $(cat "$work/xvfb.log")"
+                return 1
+            fi
             sleep 0.05
         done
         display=:$(tr -d '\n' <"$work/display-number")
@@ -498,9 +500,10 @@ kill -s TERM "$launcher_pid" 2>/dev/null || true
 status=0
 wait "$launcher_pid" || status=$?
 ((status == 0)) || fail_case "status $status after SIGTERM, not 0"
-[[ $(wc -l <"$work/err") == 1 ]] &&
-    grep -qx 'kulibrix: no sound device (.*); playing without sound' "$work/err" ||
+if ! { [[ $(wc -l <"$work/err") == 1 ]] &&
+    grep -qx 'kulibrix: no sound device (.*); playing without sound' "$work/err"; }; then
     fail_case "stderr is not the one note: $(cat "$work/err")"
+fi
 [[ ! -s $work/out ]] || fail_case "the first start's output was passed on: $(cat "$work/out")"
 [[ -s $player/config ]] || fail_case "the silent game wrote no settings file"
 

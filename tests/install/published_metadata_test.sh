@@ -25,7 +25,10 @@ cmake --install "$build_dir" --prefix "$prefix" >"$work/install.log" ||
     { cat "$work/install.log" >&2; exit 1; }
 
 metainfos=("$prefix"/share/metainfo/*.metainfo.xml)
-((${#metainfos[@]} == 1)) && [[ -f ${metainfos[0]} ]] || { echo "FAILED: not one metainfo file: ${metainfos[*]}" >&2; exit 1; }
+if ((${#metainfos[@]} != 1)) || [[ ! -f ${metainfos[0]} ]]; then
+    echo "FAILED: not one metainfo file: ${metainfos[*]}" >&2
+    exit 1
+fi
 metainfo=${metainfos[0]}
 id=$(sed -n 's:^ *<id>\(.*\)</id>$:\1:p' "$metainfo")
 [[ ${metainfo##*/} == "$id.metainfo.xml" ]] || fail "the metainfo ${metainfo##*/} is not named after its id '$id'"
