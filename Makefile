@@ -143,6 +143,39 @@ soak-long:
 	echo "soak-long: $(SOAK_FRAMES) frames in $$(( $$(date +%s) - start )) s"; \
 	exit $$status
 
+# ---- Code checks
+
+# clang-tidy over the desktop game's sources (src/ but the browser's src/web/) with the
+# checks in .clang-tidy, from the compile commands of a configure-only build directory;
+# any finding fails.
+.PHONY: tidy
+tidy:
+	tools/install-deps.sh tidy
+	cmake -S . -B build/tidy -DKULIBRIX_TESTS=OFF >/dev/null
+	tools/run-clang-tidy.sh build/tidy $(JOBS)
+
+# The solver's threaded search under ThreadSanitizer, which cannot share a build with
+# AddressSanitizer: the solver's tests built in build/tsan, running the one whose
+# threads share a search. A reported race fails it.
+.PHONY: tsan
+tsan:
+	tools/install-deps.sh test
+	cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKULIBRIX_WERROR=ON -DKULIBRIX_TSAN=ON >/dev/null
+	cmake --build build/tsan -j $(JOBS) --target solver_tests
+	TSAN_OPTIONS=halt_on_error=1 build/tsan/tests/solver_tests --gtest_filter='ThreadedSearch.*'
+
+# Whether the C++ sources follow .clang-format (format-check), and rewriting them so
+# (format). The generated pictures carry a .clang-format of their own that leaves them be.
+CXX_SOURCES = $(shell find src tests tools bench -name '*.cpp' -o -name '*.h' | sort)
+.PHONY: format-check format
+format-check:
+	tools/install-deps.sh format
+	clang-format --dry-run --Werror $(CXX_SOURCES)
+
+format:
+	tools/install-deps.sh format
+	clang-format -i $(CXX_SOURCES)
+
 # Searches every level for a move sequence that clears it with time to spare, checks
 # each by replaying it with the board rules, and rewrites tools/solver/solutions.txt.
 solve:

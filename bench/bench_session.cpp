@@ -5,6 +5,7 @@
 #include "shell/app.h"
 #include "shell/clock.h"
 #include "shell/screen_machine.h"
+#include "shell/walk_to_level.h"
 
 namespace kulibrix::bench {
 
@@ -36,30 +37,8 @@ void closeSession() {
 
 SDL_Surface* screen() { return benchScreen; }
 
-void showMenu() {
-    switch (screenState) {
-        case ScreenState::Boot:
-            changeScreen(benchScreen, 0);  // to the title
-            changeScreen(benchScreen, 0);
-            break;
-        case ScreenState::Title:
-        case ScreenState::Credits:
-            changeScreen(benchScreen, 0);
-            break;
-        case ScreenState::Play:
-            changeScreen(benchScreen, BackToMenu);
-            break;
-        case ScreenState::Menu:
-            break;
-    }
-}
+void showMenu() { walkToMenu(benchScreen); }
 
-void showPlay(int levelIndex) {
-    if (screenState != ScreenState::Play) {
-        showMenu();
-        changeScreen(benchScreen, StartGameChoice);
-    }
-    changeScreen(benchScreen, levelIndex);
-}
+void showPlay(int levelIndex) { walkToLevel(benchScreen, levelIndex); }
 
 }  // namespace kulibrix::bench

@@ -9,6 +9,8 @@
 #   tools/install-deps.sh deb ARCH  - cross-build it for the Debian architecture ARCH
 #   tools/install-deps.sh test ARCH - cross-build the tests for ARCH and run them under qemu-user
 #   tools/install-deps.sh clang  - build the tests with clang as well
+#   tools/install-deps.sh tidy   - clang-tidy over the game's sources
+#   tools/install-deps.sh format - clang-format over the C++ sources
 #   tools/install-deps.sh guide  - write the level guide
 #   tools/install-deps.sh scripts - check the shell scripts with shellcheck
 #   tools/install-deps.sh autopkgtest    - run the package's own tests on it, installed
@@ -48,6 +50,8 @@ case "${1:-run}" in
                   libsdl2-dev${arch:+:$arch} appstream strace)
           [[ -n $arch ]] && wanted+=(qemu-user-static) ;;
   clang)  wanted=(clang libclang-rt-dev) ;;
+  tidy)   wanted=("${build[@]}" clang-tidy) ;;
+  format) wanted=(clang-format) ;;
   art)    wanted=(python3 python3-pil python3-numpy fonts-dejavu-core fonts-dejavu-extra) ;;
   sounds) wanted=(python3 python3-numpy) ;;
   bench)  wanted=("${build[@]}" libbenchmark-dev valgrind) ;;
@@ -64,7 +68,7 @@ case "${1:-run}" in
   web)    wanted=(emscripten binaryen nodejs cmake make apt dpkg-dev patch debian-archive-keyring python3) ;;
   # The desktop's capture tool draws the frames the page is compared with.
   web-test) wanted=("${build[@]}" chromium chromium-driver python3-selenium python3-pil) ;;
-  *) echo "usage: $0 run|test|clang|art|sounds|bench|deb|guide|scripts|autopkgtest|autopkgtest-check|debian13-check|cross-check|web|web-test" >&2; exit 2 ;;
+  *) echo "usage: $0 run|test|clang|tidy|format|art|sounds|bench|deb|guide|scripts|autopkgtest|autopkgtest-check|debian13-check|cross-check|web|web-test" >&2; exit 2 ;;
 esac
 
 # sudo drops the caller's environment, so debconf's frontend goes through it as an argument.

@@ -48,7 +48,7 @@ void loadSettings() {
 }
 
 void saveSettings() {
-    // A settings file the player made read-only keeps its level, as it always did.
+    // A settings file the player made read-only keeps the volume it holds.
     if (access(SettingsFile, W_OK) != 0 && errno != ENOENT) return;
     // A failed save leaves the old file, and is named.
     switch (replaceWithByte(SettingsFile, MasterVolume)) {

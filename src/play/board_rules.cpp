@@ -7,13 +7,6 @@
 #include <cstddef>
 
 namespace kulibrix::rules {
-namespace {
-
-Cell& cellAt(Board& cells, int x, int y) {
-    return cells[static_cast<std::size_t>(cellIndex(x, y))];
-}
-
-}  // namespace
 
 // ---- Moving and pushing
 
@@ -26,14 +19,14 @@ bool attemptMove(LevelRecord& level, Direction d) {
     const int nx = x + o.dx;
     const int ny = y + o.dy;
     if (!onBoard(nx, ny)) return false;
-    const Cell next = cellAt(level.cells, nx, ny);
+    const Cell next = at(level.cells, nx, ny);
 
     if (!isEmpty(next)) {
         if (isWall(next)) return false;
         // Pushable: one ball only, into an empty cell on the board behind it.
         const int bx = x + 2 * o.dx;
         const int by = y + 2 * o.dy;
-        if (!onBoard(bx, by) || !isEmpty(cellAt(level.cells, bx, by))) return false;
+        if (!onBoard(bx, by) || !isEmpty(at(level.cells, bx, by))) return false;
     }
     // The pushed ball stays in the robot's new cell until the step ends.
     level.playerX = static_cast<std::uint8_t>(nx);
@@ -42,15 +35,15 @@ bool attemptMove(LevelRecord& level, Direction d) {
 }
 
 void completeStep(LevelRecord& level) {
-    Cell& carried = cellAt(level.cells, level.playerX, level.playerY);
+    Cell& carried = at(level.cells, level.playerX, level.playerY);
     if (isEmpty(carried)) return;
-    const Offset o = directionOffset(static_cast<Direction>(level.facing));
+    const Offset o = directionOffset(level.facing);
     const int lx = level.playerX + o.dx;
     const int ly = level.playerY + o.dy;
     // attemptMove only starts a push with a landing cell on the board; the guard
     // keeps a hand-made record from writing outside it.
     if (!onBoard(lx, ly)) return;
-    cellAt(level.cells, lx, ly) = carried;
+    at(level.cells, lx, ly) = carried;
     carried = EmptyCell;
 }
 
@@ -65,12 +58,12 @@ int markTouchingBalls(Board& cells) {
 
     for (int y = 0; y < BoardRows; ++y) {
         for (int x = 0; x < BoardColumns; ++x) {
-            const Cell c = cellAt(cells, x, y);
+            const Cell c = at(cells, x, y);
             if (!isBall(c)) continue;
             for (const Offset o : neighbours) {
                 const int nx = x + o.dx;
                 const int ny = y + o.dy;
-                if (!onBoard(nx, ny) || cellAt(cells, nx, ny) != c) continue;
+                if (!onBoard(nx, ny) || at(cells, nx, ny) != c) continue;
                 collected[static_cast<std::size_t>(cellIndex(x, y))] = true;
                 collected[static_cast<std::size_t>(cellIndex(nx, ny))] = true;
             }

@@ -3,6 +3,7 @@
 // No SDL here: the rules, the solver and the tests share these types.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace kulibrix {
@@ -31,10 +32,14 @@ constexpr int cellIndex(int x, int y) { return BoardColumns * y + x; }
 
 constexpr bool onBoard(int x, int y) { return x >= 0 && x < BoardColumns && y >= 0 && y < BoardRows; }
 
+// The cell at (x, y), which must be on the board.
+constexpr Cell& at(Board& cells, int x, int y) { return cells[static_cast<std::size_t>(cellIndex(x, y))]; }
+constexpr Cell at(const Board& cells, int x, int y) { return cells[static_cast<std::size_t>(cellIndex(x, y))]; }
+
 struct LevelRecord {
     std::uint8_t playerX;
     std::uint8_t playerY;
-    std::uint8_t facing;       // a Direction
+    Direction facing;
     std::uint8_t levelNumber;  // 1 to 30
     std::uint8_t timeLimit;    // seconds
     Board cells;

@@ -77,7 +77,7 @@ consteval LevelRecord makeLevel(LevelHeader header, std::initializer_list<MapRow
                 if (x != header.playerX || r.row != header.playerY)
                     throw "level map: '*' is not at the header's robot cell";
             }
-            level.cells[static_cast<std::size_t>(cellIndex(x, r.row))] = cellFromMapChar(c);
+            at(level.cells, x, r.row) = cellFromMapChar(c);
         }
     }
     if (starCount != 1) throw "level map: needs exactly one '*'";
@@ -86,6 +86,8 @@ consteval LevelRecord makeLevel(LevelHeader header, std::initializer_list<MapRow
 
 }  // namespace
 
+// The maps stay lined up, row under row, as they are checked by eye.
+// clang-format off
 constexpr std::array<LevelRecord, LevelCount> LevelTable = {
     // Level 1 (index 0)
     makeLevel({.playerX = 10, .playerY = 8, .facing = Right, .levelNumber = 1, .timeLimit = 100}, {
@@ -391,6 +393,7 @@ constexpr std::array<LevelRecord, LevelCount> LevelTable = {
         {10, "..41111111111111113."},
     }),
 };
+// clang-format on
 
 // The table is addressed by index; the level number decides what follows a level.
 static_assert([] {

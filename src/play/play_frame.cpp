@@ -24,7 +24,7 @@ SDL_Rect cellPosition(int x, int y, int tileSize) {
     return {static_cast<Sint16>(x * tileSize), static_cast<Sint16>(y * tileSize), 0, 0};
 }
 
-Cell& robotCell() { return play.level.cells[cellIndex(play.level.playerX, play.level.playerY)]; }
+Cell& robotCell() { return at(play.level.cells, play.level.playerX, play.level.playerY); }
 
 // ---- Grouping: touching balls of one colour are marked, with one ball sound.
 void scanForGroups() {
@@ -47,7 +47,7 @@ SDL_Rect robotPosition(int tileSize) {
     }
     // Still sliding: drawn back toward the cell it came from.
     const int offset = stepOffset(elapsed, tileSize);
-    const auto ahead = rules::directionOffset(static_cast<Direction>(play.level.facing));
+    const auto ahead = rules::directionOffset(play.level.facing);
     position.x = static_cast<Sint16>(position.x - ahead.dx * offset);
     position.y = static_cast<Sint16>(position.y - ahead.dy * offset);
     return position;
@@ -61,7 +61,7 @@ bool drawRobotAndPushedBall(SDL_Surface* screen, int tileSize) {
 
     // A ball in the robot's cell is the one being pushed: it slides one tile ahead.
     if (rules::isEmpty(robotCell())) return true;
-    const auto ahead = rules::directionOffset(static_cast<Direction>(play.level.facing));
+    const auto ahead = rules::directionOffset(play.level.facing);
     SDL_Rect ball = tileRect(robotCell(), tileSize);
     SDL_Rect ballAt{static_cast<Sint16>(robotAt.x + ahead.dx * tileSize),
                     static_cast<Sint16>(robotAt.y + ahead.dy * tileSize), 0, 0};
@@ -83,7 +83,7 @@ void advanceVanishing() {
 bool drawBoard(SDL_Surface* screen, int tileSize) {
     for (int x = 0; x < BoardColumns; ++x) {
         for (int y = 0; y < BoardRows; ++y) {
-            const Cell cell = play.level.cells[cellIndex(x, y)];
+            const Cell cell = at(play.level.cells, x, y);
             if (rules::isEmpty(cell) || (x == play.level.playerX && y == play.level.playerY)) continue;
             SDL_Rect tile = tileRect(cell, tileSize);
             SDL_Rect position = cellPosition(x, y, tileSize);

@@ -68,7 +68,7 @@ void setDirections(Directions& source, Directions now, KeyEvents& keys) {
         const bool was = (before & arrow.direction) != 0;
         const bool is = (after & arrow.direction) != 0;
         if (was == is) continue;
-        keys.events[keys.count++] = {is ? Uint8(SDL_PRESSED) : Uint8(SDL_RELEASED), arrow.key};
+        keys.push(is ? Uint8(SDL_PRESSED) : Uint8(SDL_RELEASED), arrow.key);
     }
 }
 
@@ -105,7 +105,7 @@ void setButton(int button, bool down, KeyEvents& keys) {
             const Uint32 bit = 1u << button;
             if (((pad.keyButtons & bit) != 0) == down) return;
             pad.keyButtons ^= bit;
-            keys.events[keys.count++] = {down ? Uint8(SDL_PRESSED) : Uint8(SDL_RELEASED), role.key};
+            keys.push(down ? Uint8(SDL_PRESSED) : Uint8(SDL_RELEASED), role.key);
             break;
         }
         case Role::Direction:

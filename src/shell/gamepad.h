@@ -47,6 +47,13 @@ struct KeyEvents {
     static constexpr int Capacity = 8 + 4 * 2;
     int count = 0;
     KeyEvent events[Capacity]{};
+    // Adds one event, never past the end: -1 when stored, 0 when the list was full (a
+    // reading that outgrew the sum above would lose its last keys, not overrun).
+    int push(Uint8 state, SDLKey symbol) {
+        if (count >= Capacity) return 0;
+        events[count++] = {state, symbol};
+        return -1;
+    }
     const KeyEvent* begin() const { return events; }
     const KeyEvent* end() const { return events + count; }
 };

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # What software centres and players read about the game, as installed: the metainfo
 # passes appstreamcli's pedantic validation with no error or warning and is named after
-# its own id, and no web address in the metainfo, the desktop entry, the manual page or
-# the README points at a domain reserved never to exist (example domains, .invalid,
-# .test, localhost).
+# its own id, and no web address in the metainfo, the desktop entry, the manual page,
+# the README or the documents beside it (HACKING.md, docs/) points at a domain reserved
+# never to exist (example domains, .invalid, .test, localhost).
 #   published_metadata_test.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
 
@@ -51,7 +51,7 @@ fi
 readonly RESERVED='^(([^/]*\.)?example\.(com|net|org)|[^/]*\.(example|invalid|test|localhost)|localhost)(:[0-9]+)?$'
 checked=0
 for file in "$metainfo" "$prefix/share/applications/kulibrix.desktop" "$prefix/share/man/man6/kulibrix.6" \
-            "$source_dir/README.md"; do
+            "$source_dir/README.md" "$source_dir/HACKING.md" "$source_dir"/docs/*.md; do
     [[ -f $file ]] || { fail "${file#"$prefix"/} is missing"; continue; }
     while read -r address; do
         checked=$((checked + 1))

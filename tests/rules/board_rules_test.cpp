@@ -14,8 +14,6 @@ using rules::completeStep;
 using testing::boardFromRows;
 using testing::robotAt;
 
-Cell at(const Board& b, int x, int y) { return b[static_cast<std::size_t>(cellIndex(x, y))]; }
-
 // ---- Moving and pushing
 
 struct RefusedMove {
@@ -189,12 +187,12 @@ TEST(BoardVanish, CountSeesOnlyBallsInPlay) {
 
 TEST(BoardVanish, ShrinkThenClearTakeEveryVanishingCell) {
     Board cells = boardFromRows({{3, "R#~.1"}, {12, "..##B"}});
-    cells[static_cast<std::size_t>(cellIndex(19, 14))] = 200;  // any value past the balls vanishes
+    at(cells, 19, 14) = 200;  // any value past the balls vanishes
 
     rules::shrinkVanishing(cells);
     EXPECT_EQ(cells, [] {
         Board b = boardFromRows({{3, "R~~.1"}, {12, "..~~B"}});
-        b[static_cast<std::size_t>(cellIndex(19, 14))] = ShrunkBall;
+        at(b, 19, 14) = ShrunkBall;
         return b;
     }());
 

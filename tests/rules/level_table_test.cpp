@@ -69,8 +69,6 @@ int countCells(const Board& b, bool (*pick)(Cell)) {
 template <Cell value>
 bool is(Cell c) { return c == value; }
 
-Cell at(const Board& b, int x, int y) { return b[static_cast<std::size_t>(cellIndex(x, y))]; }
-
 TEST(LevelTable, HoldsThirtyRecordsOneAfterAnother) {
     static_assert(std::tuple_size_v<std::remove_cvref_t<decltype(LevelTable)>> == 30);
     static_assert(sizeof(LevelTable) == 30 * 305);

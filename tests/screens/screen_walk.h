@@ -6,16 +6,14 @@
 #include "assets/sounds.h"
 #include "game_fixture.h"
 #include "shell/screen_machine.h"
+#include "shell/walk_to_level.h"
 
 namespace kulibrix::testing_support {
 
 class ScreenWalkTest : public GameTest {
 protected:
     void reachTitle() { changeScreen(screen, 0); }
-    void reachMenu() {
-        reachTitle();
-        changeScreen(screen, 0);
-    }
+    void reachMenu() { walkToMenu(screen); }
     void reachCredits() {
         reachMenu();
         changeScreen(screen, CreditsChoice);

@@ -364,6 +364,16 @@ TEST_F(GamepadSwitchTest, WithoutAPadOrWithTheSwitchOffTheKeyboardAloneActs) {
     }
 }
 
+// The list of one reading's keys is fixed: a push beyond it is refused and the events
+// already in it stay as they were.
+TEST(PadKeyEventsTest, AFullListRefusesThePushAndKeepsItsEvents) {
+    gamepad::KeyEvents keys;
+    for (int i = 0; i < gamepad::KeyEvents::Capacity; ++i) ASSERT_EQ(keys.push(SDL_PRESSED, SDLK_TAB), -1);
+    EXPECT_EQ(keys.push(SDL_RELEASED, SDLK_ESCAPE), 0);
+    EXPECT_EQ(keys.count, gamepad::KeyEvents::Capacity);
+    for (const gamepad::KeyEvent& event : keys) EXPECT_EQ(event.symbol, SDLK_TAB);
+}
+
 TEST(PadLayoutTest, NoHatAndFifteenButtonsIsTheControllerLayout) {
     EXPECT_EQ(gamepad::layoutOf(0, 22), Layout::Controller);  // as sdl12-compat shows a game controller
     EXPECT_EQ(gamepad::layoutOf(0, 15), Layout::Controller);

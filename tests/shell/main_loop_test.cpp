@@ -6,6 +6,7 @@
 #include "persist/master_volume.h"
 #include "shell/app.h"
 #include "shell/screen_machine.h"
+#include "shell/walk_to_level.h"
 
 namespace kulibrix {
 namespace {
@@ -45,8 +46,7 @@ TEST_F(MainLoopTest, EventsBehindAQuitRequestAreHandledAndNoFrameFollows) {
 }
 
 TEST_F(MainLoopTest, TheMenusExitEndsTheLoopWithoutAnotherFrame) {
-    changeScreen(screen, 0);
-    changeScreen(screen, 0);  // Menu
+    walkToMenu(screen);
     paintScreen();
     const Uint32 painted = pixelAt(100, 100);
     queueKey(SDL_KEYDOWN, SDLK_ESCAPE);

@@ -18,6 +18,7 @@
 #include "screens/menu_screen.h"
 #include "screens/title_screen.h"
 #include "shell/screen_machine.h"
+#include "shell/walk_to_level.h"
 
 namespace kulibrix {
 namespace {
@@ -43,15 +44,15 @@ class ScreenMachineTest : public GameTest {
 protected:
     // Walks from Boot to the given state the way the player would.
     void reach(ScreenState state, int levelIndex = 0) {
-        changeScreen(screen, 0);  // Boot -> Title
-        if (state == ScreenState::Title) return;
-        changeScreen(screen, 0);  // Title -> Menu
-        if (state == ScreenState::Menu) return;
-        if (state == ScreenState::Credits) {
+        if (state == ScreenState::Title) {
+            changeScreen(screen, 0);  // Boot -> Title
+        } else if (state == ScreenState::Menu) {
+            walkToMenu(screen);
+        } else if (state == ScreenState::Credits) {
+            walkToMenu(screen);
             changeScreen(screen, CreditsChoice);
         } else {
-            changeScreen(screen, StartGameChoice);
-            if (levelIndex != 0) changeScreen(screen, levelIndex);
+            walkToLevel(screen, levelIndex);
         }
     }
 };
@@ -99,6 +100,30 @@ TEST_F(ScreenMachineTest, StartGameEntersTheFirstLevelAndAPlayArgumentEntersThat
     changeScreen(screen, 17);
     EXPECT_EQ(play.levelIndex, 17);
     EXPECT_EQ(play.level.levelNumber, 18);
+}
+
+// The walk the tests, the tools and the benchmarks share reaches the menu and a level
+// from every screen, with only the screen reached holding pictures.
+TEST_F(ScreenMachineTest, TheWalkReachesTheMenuAndALevelFromEveryScreen) {
+    for (const ScreenState from :
+         {ScreenState::Boot, ScreenState::Title, ScreenState::Menu, ScreenState::Credits, ScreenState::Play}) {
+        SCOPED_TRACE(static_cast<int>(from));
+        for (const int levelIndex : {0, 12}) {
+            if (from != ScreenState::Boot) reach(from);
+            EXPECT_EQ(walkToLevel(screen, levelIndex), -1);
+            EXPECT_EQ(screenState, ScreenState::Play);
+            EXPECT_EQ(play.levelIndex, levelIndex);
+            EXPECT_EQ(play.level.levelNumber, levelIndex + 1);
+            EXPECT_EQ(screenHoldingPictures(), ScreenState::Play);
+            leaveScreen(screen);
+            screenState = ScreenState::Boot;
+        }
+        if (from != ScreenState::Boot) reach(from);
+        EXPECT_EQ(walkToMenu(screen), -1);
+        EXPECT_EQ(screenHoldingPictures(), ScreenState::Menu);
+        leaveScreen(screen);
+        screenState = ScreenState::Boot;
+    }
 }
 
 TEST_F(ScreenMachineTest, ExitReleasesTheMenuAndQueuesAQuitRequest) {

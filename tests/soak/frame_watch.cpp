@@ -67,7 +67,7 @@ std::string FrameWatch::checkLevel(SoakTally& tally) {
         return "the robot stands outside the board at (" + std::to_string(play.level.playerX) + ", " +
                std::to_string(play.level.playerY) + ") in " + levelName();
     }
-    if (rules::isWall(play.level.cells[static_cast<std::size_t>(cellIndex(play.level.playerX, play.level.playerY))])) {
+    if (rules::isWall(at(play.level.cells, play.level.playerX, play.level.playerY))) {
         return "the robot stands on a wall at (" + std::to_string(play.level.playerX) + ", " +
                std::to_string(play.level.playerY) + ") in " + levelName();
     }

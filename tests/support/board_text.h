@@ -32,7 +32,7 @@ inline LevelRecord robotAt(int x, int y, std::initializer_list<Placed> cells = {
     level.levelNumber = 1;
     level.timeLimit = 60;
     level.cells = emptyBoard();
-    for (const Placed& p : cells) level.cells[static_cast<std::size_t>(cellIndex(p.x, p.y))] = p.cell;
+    for (const Placed& p : cells) at(level.cells, p.x, p.y) = p.cell;
     return level;
 }
 
@@ -61,7 +61,7 @@ inline Board boardFromRows(const std::vector<TextRow>& rows) {
     Board b = emptyBoard();
     for (const TextRow& r : rows)
         for (std::size_t x = 0; x < r.text.size(); ++x)
-            b[static_cast<std::size_t>(cellIndex(static_cast<int>(x), r.row))] = cellFromChar(r.text[x]);
+            at(b, static_cast<int>(x), r.row) = cellFromChar(r.text[x]);
     return b;
 }
 

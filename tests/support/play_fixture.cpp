@@ -10,6 +10,7 @@
 #include "play/board_rules.h"
 #include "play/play_context.h"
 #include "shell/screen_machine.h"
+#include "shell/walk_to_level.h"
 
 namespace kulibrix::testing_support {
 
@@ -24,7 +25,7 @@ Direction openDirection(const LevelRecord& level) {
         const int x = level.playerX + o.dx;
         const int y = level.playerY + o.dy;
         if (!onBoard(x, y)) continue;
-        if (level.cells[static_cast<std::size_t>(cellIndex(x, y))] == EmptyCell) return d;
+        if (at(level.cells, x, y) == EmptyCell) return d;
     }
     throw std::logic_error("the robot is walled in");
 }
@@ -56,10 +57,7 @@ void PlayTest::TearDown() {
 }
 
 void PlayTest::startLevel(int index) {
-    changeScreen(screen, 0);                // Title
-    changeScreen(screen, 0);                // Menu
-    changeScreen(screen, StartGameChoice);  // Play, level 1
-    if (index != 0) changeScreen(screen, index);
+    walkToLevel(screen, index);
     ASSERT_EQ(screenState, ScreenState::Play);
     ASSERT_EQ(play.levelIndex, index);
 }
@@ -78,7 +76,7 @@ void PlayTest::setBoard(int robotX, int robotY, Direction facing, const std::vec
     play.level.facing = facing;
 }
 
-Cell& PlayTest::cellAt(int x, int y) { return play.level.cells[static_cast<std::size_t>(cellIndex(x, y))]; }
+Cell& PlayTest::cellAt(int x, int y) { return at(play.level.cells, x, y); }
 
 void PlayTest::expectPicture(SDL_Surface* picture, SDL_Rect* source, int x, int y) {
     SDL_Rect at{static_cast<Sint16>(x), static_cast<Sint16>(y), 0, 0};
@@ -100,7 +98,7 @@ void PlayTest::expectTile(Cell value, int x, int y) {
 void PlayTest::expectBoard(const Board& cells, int robotX, int robotY) {
     for (int y = 0; y < BoardRows; ++y) {
         for (int x = 0; x < BoardColumns; ++x) {
-            const Cell c = cells[static_cast<std::size_t>(cellIndex(x, y))];
+            const Cell c = at(cells, x, y);
             if (c != EmptyCell && !(x == robotX && y == robotY)) expectTile(c, x * Tile, y * Tile);
         }
     }
@@ -109,7 +107,7 @@ void PlayTest::expectBoard(const Board& cells, int robotX, int robotY) {
 void PlayTest::expectStandingLevel() {
     const LevelRecord& level = play.level;
     expectBackground();
-    expectRobot(static_cast<Direction>(level.facing), level.playerX * Tile, level.playerY * Tile);
+    expectRobot(level.facing, level.playerX * Tile, level.playerY * Tile);
     expectBoard(level.cells, level.playerX, level.playerY);
 }
 

@@ -11,6 +11,7 @@
 #include "screens/menu_screen.h"
 #include "shell/app.h"
 #include "shell/screen_machine.h"
+#include "shell/walk_to_level.h"
 
 namespace {
 
@@ -47,8 +48,7 @@ int main(int argc, char** argv) {
     drawScreen(screen);
     save(screen, directory, "credits");
 
-    changeScreen(screen, 0);
-    changeScreen(screen, StartGameChoice);
+    walkToLevel(screen, 0);
     drawScreen(screen);
     save(screen, directory, "play_level_1");
 

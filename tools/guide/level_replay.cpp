@@ -6,6 +6,7 @@
 #include "play/play_context.h"
 #include "shell/clock.h"
 #include "shell/screen_machine.h"
+#include "shell/walk_to_level.h"
 
 namespace kulibrix::guide {
 
@@ -55,11 +56,7 @@ ReplayRecord playThrough(SDL_Surface* screen, int index, std::string_view moves,
     ticks = EntryTick;
     heldKeys.fill(0);
 
-    changeScreen(screen, 0);                // Title
-    changeScreen(screen, 0);                // Menu
-    changeScreen(screen, StartGameChoice);  // Play, level 1
-    if (index != 0) changeScreen(screen, index);
-    if (screenState != ScreenState::Play || play.levelIndex != index) {
+    if (walkToLevel(screen, index) == 0) {
         record.failure = "the level could not be entered";
         return record;
     }

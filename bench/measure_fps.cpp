@@ -17,6 +17,7 @@
 #include "play/play_context.h"
 #include "shell/app.h"
 #include "shell/screen_machine.h"
+#include "shell/walk_to_level.h"
 
 namespace {
 
@@ -47,9 +48,7 @@ int main(int argc, char** argv) {
 
     SDL_Surface* screen = startUp();  // as the game starts: up to the title and the tune
     if (screen == nullptr) return EXIT_FAILURE;
-    changeScreen(screen, 0);  // the menu
-    changeScreen(screen, StartGameChoice);
-    if (levelNumber != 1) changeScreen(screen, levelNumber - 1);
+    walkToLevel(screen, levelNumber - 1);
 
     const Uint32 duration = static_cast<Uint32>(seconds * 1000.0);
     const Uint32 start = SDL_GetTicks();
