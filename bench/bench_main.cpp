@@ -20,8 +20,7 @@ int main(int argc, char** argv) {
 
     registerFrameBenchmarks();
     registerEntryBenchmarks();
-    RatioReporter reporter(isatty(STDOUT_FILENO) ? RatioReporter::OO_ColorTabular
-                                                 : RatioReporter::OO_Tabular);
+    RatioReporter reporter(isatty(STDOUT_FILENO) ? RatioReporter::OO_ColorTabular : RatioReporter::OO_Tabular);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 

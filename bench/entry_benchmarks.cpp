@@ -23,8 +23,8 @@ void reportCallsPerIteration(benchmark::State& state, const CallCounts& before) 
     const CallCounts after = callCounts();
     state.counters["decodes"] = benchmark::Counter(static_cast<double>(after.decodes - before.decodes),
                                                    benchmark::Counter::kAvgIterations);
-    state.counters["frees"] = benchmark::Counter(static_cast<double>(after.frees - before.frees),
-                                                 benchmark::Counter::kAvgIterations);
+    state.counters["frees"] =
+        benchmark::Counter(static_cast<double>(after.frees - before.frees), benchmark::Counter::kAvgIterations);
 }
 
 // The play screen without its pictures, as changeScreen leaves it just before an entry.
@@ -67,8 +67,6 @@ void levelEntryReference(benchmark::State& state) {
 
 }  // namespace
 
-void registerEntryBenchmarks() {
-    registerWithReference("level_entry/level_1", levelEntry, levelEntryReference);
-}
+void registerEntryBenchmarks() { registerWithReference("level_entry/level_1", levelEntry, levelEntryReference); }
 
 }  // namespace kulibrix::bench

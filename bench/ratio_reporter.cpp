@@ -53,16 +53,16 @@ void RatioReporter::Finalize() {
     std::ranges::sort(measured_, {}, &Measured::family);
     std::ostream& out = GetOutputStream();
     char line[512];
-    std::snprintf(line, sizeof line, "\n%-36s %12s %12s %7s  %s\n", "CPU time per iteration (fastest)",
-                  "game", "reference", "ratio", "calls per iteration: game | reference");
+    std::snprintf(line, sizeof line, "\n%-36s %12s %12s %7s  %s\n", "CPU time per iteration (fastest)", "game",
+                  "reference", "ratio", "calls per iteration: game | reference");
     out << line;
     const std::string_view suffix = ReferenceSuffix;
     for (const Measured& game : measured_) {
         if (game.name.ends_with(suffix)) continue;
         const auto reference = std::ranges::find(measured_, game.name + std::string(suffix), &Measured::name);
         if (reference == measured_.end()) {
-            std::snprintf(line, sizeof line, "%-36s %9.2f us %12s\n", game.name.c_str(),
-                          game.cpuSeconds * 1e6, "(none)");
+            std::snprintf(line, sizeof line, "%-36s %9.2f us %12s\n", game.name.c_str(), game.cpuSeconds * 1e6,
+                          "(none)");
         } else {
             std::snprintf(line, sizeof line, "%-36s %9.2f us %9.2f us %7.3f  %s | %s%s\n", game.name.c_str(),
                           game.cpuSeconds * 1e6, reference->cpuSeconds * 1e6,

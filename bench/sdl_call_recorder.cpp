@@ -16,8 +16,7 @@ std::size_t blitCount = 0;
 std::array<char**, MaxRecordedCalls> decodes{};
 std::size_t decodeCount = 0;
 
-void recordBlit(SDL_Surface* source, const SDL_Rect* sourceRect, SDL_Surface* target,
-                const SDL_Rect* targetRect) {
+void recordBlit(SDL_Surface* source, const SDL_Rect* sourceRect, SDL_Surface* target, const SDL_Rect* targetRect) {
     if (blitCount == blits.size()) {
         overflowed = true;
         return;
@@ -58,13 +57,11 @@ std::span<char** const> recordedDecodes() { return {decodes.data(), decodeCount}
 // ---- The wrapped library entry points; the linker's --wrap names them.
 extern "C" {
 
-int __real_SDL_UpperBlit(SDL_Surface* source, SDL_Rect* sourceRect, SDL_Surface* target,
-                         SDL_Rect* targetRect);
+int __real_SDL_UpperBlit(SDL_Surface* source, SDL_Rect* sourceRect, SDL_Surface* target, SDL_Rect* targetRect);
 SDL_Surface* __real_IMG_ReadXPMFromArray(char** lines);
 void __real_SDL_FreeSurface(SDL_Surface* surface);
 
-int __wrap_SDL_UpperBlit(SDL_Surface* source, SDL_Rect* sourceRect, SDL_Surface* target,
-                         SDL_Rect* targetRect) {
+int __wrap_SDL_UpperBlit(SDL_Surface* source, SDL_Rect* sourceRect, SDL_Surface* target, SDL_Rect* targetRect) {
     using namespace kulibrix::bench;
     ++counts.blits;
     if (recording) recordBlit(source, sourceRect, target, targetRect);

@@ -86,7 +86,8 @@ bool writeTemporary(const std::string& temporary, std::uint8_t byte, bool& made)
 pid_t makerOf(const char* name, const char* base) {
     const std::size_t baseLength = std::strlen(base);
     const std::size_t markLength = std::strlen(TemporaryMark);
-    if (std::strncmp(name, base, baseLength) != 0 || std::strncmp(name + baseLength, TemporaryMark, markLength) != 0) {
+    if (std::strncmp(name, base, baseLength) != 0 ||
+        std::strncmp(name + baseLength, TemporaryMark, markLength) != 0) {
         return 0;
     }
     const char* digits = name + baseLength + markLength;
@@ -126,7 +127,8 @@ bool syncStream(std::FILE* stream) { return std::fflush(stream) == 0 && syncSour
 Replacement replaceWithByte(const char* path, std::uint8_t byte) {
     const std::string temporary = temporaryFor(path);
     bool made = false;
-    if (!writeTemporary(temporary, byte, made)) return made ? Replacement::NotStored : Replacement::TemporaryNotMade;
+    if (!writeTemporary(temporary, byte, made))
+        return made ? Replacement::NotStored : Replacement::TemporaryNotMade;
     if (renameSource(temporary.c_str(), path) != 0) {
         unlinkKeepingError(temporary);
         return Replacement::NotStored;
@@ -137,7 +139,8 @@ Replacement replaceWithByte(const char* path, std::uint8_t byte) {
 Replacement createWithByte(const char* path, std::uint8_t byte) {
     const std::string temporary = temporaryFor(path);
     bool made = false;
-    if (!writeTemporary(temporary, byte, made)) return made ? Replacement::NotStored : Replacement::TemporaryNotMade;
+    if (!writeTemporary(temporary, byte, made))
+        return made ? Replacement::NotStored : Replacement::TemporaryNotMade;
     if (linkSource(temporary.c_str(), path) != 0) {
         // A file system without hard links: EPERM (FAT), EOPNOTSUPP (some network
         // ones), EMLINK (the browser's), ENOSYS.

@@ -56,7 +56,8 @@ void saveSettings() {
             sayTemporaryNotMade(SettingsFile);
             break;
         case Replacement::NotStored:
-            std::fprintf(stderr, "Kulibrix: cannot store the volume in %s: %s\n", SettingsFile, std::strerror(errno));
+            std::fprintf(stderr, "Kulibrix: cannot store the volume in %s: %s\n", SettingsFile,
+                         std::strerror(errno));
             break;
         case Replacement::Done:
         case Replacement::AlreadyThere:

@@ -6,8 +6,8 @@
 
 namespace kulibrix {
 
-extern std::uint8_t MasterVolume;        // 0 to 100 in steps of 2; 70 when nothing is stored
-extern std::int32_t savedMixerVolume;    // the mixer's word found at start-up, put back at exit
+extern std::uint8_t MasterVolume;      // 0 to 100 in steps of 2; 70 when nothing is stored
+extern std::int32_t savedMixerVolume;  // the mixer's word found at start-up, put back at exit
 
 constexpr std::uint8_t DefaultMasterVolume = 70;
 constexpr std::uint8_t MaximumMasterVolume = 100;

@@ -18,10 +18,14 @@ struct Offset {
 };
 constexpr Offset directionOffset(Direction d) {
     switch (d) {
-        case Up: return {0, -1};
-        case Left: return {-1, 0};
-        case Right: return {1, 0};
-        case Down: return {0, 1};
+        case Up:
+            return {0, -1};
+        case Left:
+            return {-1, 0};
+        case Right:
+            return {1, 0};
+        case Down:
+            return {0, 1};
     }
     return {0, 0};
 }

@@ -69,9 +69,8 @@ Outcome showTimeUpOrCountdown(SDL_Surface* screen, Uint32 elapsedSeconds) {
         return Outcome::Restarted;
     }
     if (play.timeUpTick != 0) {
-        return blitAt(play.pictures.timeUpBanner, nullptr, screen, TimeUpBannerPosition)
-                   ? Outcome::Drawn
-                   : Outcome::BlitFailed;
+        return blitAt(play.pictures.timeUpBanner, nullptr, screen, TimeUpBannerPosition) ? Outcome::Drawn
+                                                                                         : Outcome::BlitFailed;
     }
     SDL_Rect clock = ClockPosition;
     SDL_BlitSurface(play.pictures.clockIcon, nullptr, screen, &clock);

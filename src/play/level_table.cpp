@@ -31,29 +31,33 @@ struct MapRow {
 consteval Cell cellFromMapChar(char c) {
     switch (c) {
         case '.':
-        case '*': return EmptyCell;
+        case '*':
+            return EmptyCell;
         case '0':
         case '1':
         case '2':
         case '3':
-        case '4': return static_cast<Cell>(c - '0');
-        case 'R': return RedBall;
-        case 'B': return BlueBall;
-        case 'G': return GreenBall;
-        case 'P': return PurpleBall;
+        case '4':
+            return static_cast<Cell>(c - '0');
+        case 'R':
+            return RedBall;
+        case 'B':
+            return BlueBall;
+        case 'G':
+            return GreenBall;
+        case 'P':
+            return PurpleBall;
     }
     throw "level map: unknown character";
 }
 
 consteval LevelRecord makeLevel(LevelHeader header, std::initializer_list<MapRow> rows) {
-    if (header.playerX < 0 || header.playerX >= BoardColumns || header.playerY < 0 ||
-        header.playerY >= BoardRows)
+    if (header.playerX < 0 || header.playerX >= BoardColumns || header.playerY < 0 || header.playerY >= BoardRows)
         throw "level header: robot outside the board";
     if (header.facing > Down) throw "level header: facing is not a direction";
     if (header.levelNumber < 1 || header.levelNumber > LevelCount)
         throw "level header: level number outside 1 to 30";
-    if (header.timeLimit < 0 || header.timeLimit > 255)
-        throw "level header: time limit does not fit a byte";
+    if (header.timeLimit < 0 || header.timeLimit > 255) throw "level header: time limit does not fit a byte";
 
     LevelRecord level{};
     level.playerX = static_cast<std::uint8_t>(header.playerX);

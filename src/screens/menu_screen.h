@@ -13,12 +13,8 @@ extern SDL_Surface* background;      // MenuBackground
 extern SDL_Surface* highlightSheet;  // MenuHighlightSheet
 
 // Entry i's row of the highlight sheet, and the box on the screen where it goes.
-constexpr SDL_Rect highlightSourceRect(int entry) {
-    return {0, static_cast<Sint16>(30 * entry), 195, 30};
-}
-constexpr SDL_Rect highlightTargetRect(int entry) {
-    return {65, static_cast<Sint16>(90 + 30 * entry), 195, 30};
-}
+constexpr SDL_Rect highlightSourceRect(int entry) { return {0, static_cast<Sint16>(30 * entry), 195, 30}; }
+constexpr SDL_Rect highlightTargetRect(int entry) { return {65, static_cast<Sint16>(90 + 30 * entry), 195, 30}; }
 
 int enter(SDL_Surface* screen, int argument);
 int leave(SDL_Surface* screen);

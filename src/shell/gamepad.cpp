@@ -23,21 +23,21 @@ constexpr ButtonRole dpad(Directions direction) { return {Role::Direction, SDLK_
 constexpr ButtonRole Nothing{Role::Nothing, SDLK_UNKNOWN, 0};
 
 constexpr ButtonRole ControllerButtons[] = {
-    key(SDLK_LCTRL),             // 0 A (south): choose
-    key(SDLK_ESCAPE),            // 1 B (east): back
-    key(SDLK_SPACE),             // 2 X (west): restart the level
-    key(SDLK_RETURN),            // 3 Y (north): music off and on
-    key(SDLK_ESCAPE),            // 4 BACK
-    Nothing,                     // 5 GUIDE
-    key(SDLK_LALT),              // 6 START: choose
-    Nothing,                     // 7 left stick click
-    Nothing,                     // 8 right stick click
-    key(SDLK_TAB),               // 9 left shoulder: volume down
-    key(SDLK_BACKSPACE),         // 10 right shoulder: volume up
-    dpad(SDL_HAT_UP),            // 11 d-pad up
-    dpad(SDL_HAT_DOWN),          // 12 d-pad down
-    dpad(SDL_HAT_LEFT),          // 13 d-pad left
-    dpad(SDL_HAT_RIGHT),         // 14 d-pad right
+    key(SDLK_LCTRL),      // 0 A (south): choose
+    key(SDLK_ESCAPE),     // 1 B (east): back
+    key(SDLK_SPACE),      // 2 X (west): restart the level
+    key(SDLK_RETURN),     // 3 Y (north): music off and on
+    key(SDLK_ESCAPE),     // 4 BACK
+    Nothing,              // 5 GUIDE
+    key(SDLK_LALT),       // 6 START: choose
+    Nothing,              // 7 left stick click
+    Nothing,              // 8 right stick click
+    key(SDLK_TAB),        // 9 left shoulder: volume down
+    key(SDLK_BACKSPACE),  // 10 right shoulder: volume up
+    dpad(SDL_HAT_UP),     // 11 d-pad up
+    dpad(SDL_HAT_DOWN),   // 12 d-pad down
+    dpad(SDL_HAT_LEFT),   // 13 d-pad left
+    dpad(SDL_HAT_RIGHT),  // 14 d-pad right
 };
 constexpr int ControllerButtonCount = static_cast<int>(std::size(ControllerButtons));
 static_assert(ControllerButtonCount <= PadState::ButtonCount);
@@ -46,14 +46,16 @@ constexpr ButtonRole RawButtons[] = {key(SDLK_LCTRL), key(SDLK_ESCAPE)};
 
 ButtonRole roleOf(int button) {
     const ButtonRole* table = pad.layout == Layout::Controller ? ControllerButtons : RawButtons;
-    const int count = pad.layout == Layout::Controller ? ControllerButtonCount : static_cast<int>(std::size(RawButtons));
+    const int count =
+        pad.layout == Layout::Controller ? ControllerButtonCount : static_cast<int>(std::size(RawButtons));
     return button >= 0 && button < count ? table[button] : Nothing;
 }
 
 constexpr struct {
     Directions direction;
     SDLKey key;
-} ArrowKeys[] = {{SDL_HAT_UP, SDLK_UP}, {SDL_HAT_DOWN, SDLK_DOWN}, {SDL_HAT_LEFT, SDLK_LEFT}, {SDL_HAT_RIGHT, SDLK_RIGHT}};
+} ArrowKeys[] = {
+    {SDL_HAT_UP, SDLK_UP}, {SDL_HAT_DOWN, SDLK_DOWN}, {SDL_HAT_LEFT, SDLK_LEFT}, {SDL_HAT_RIGHT, SDLK_RIGHT}};
 
 Directions held() { return static_cast<Directions>(pad.dpad | pad.stick); }
 
@@ -109,7 +111,8 @@ void setButton(int button, bool down, KeyEvents& keys) {
             break;
         }
         case Role::Direction:
-            setDirections(pad.dpad, down ? Directions(pad.dpad | role.direction) : Directions(pad.dpad & ~role.direction),
+            setDirections(pad.dpad,
+                          down ? Directions(pad.dpad | role.direction) : Directions(pad.dpad & ~role.direction),
                           keys);
             break;
         case Role::Nothing:
@@ -145,7 +148,8 @@ KeyEvents keysOf(const SDL_Event& event) {
     switch (event.type) {
         case SDL_JOYBUTTONDOWN:
         case SDL_JOYBUTTONUP:
-            if (event.jbutton.which == 0) setButton(event.jbutton.button, event.jbutton.state == SDL_PRESSED, keys);
+            if (event.jbutton.which == 0)
+                setButton(event.jbutton.button, event.jbutton.state == SDL_PRESSED, keys);
             break;
         case SDL_JOYAXISMOTION:
             if (event.jaxis.which == 0) moveStick(event.jaxis.axis, event.jaxis.value, keys);
@@ -164,7 +168,8 @@ KeyEvents keysOf(const SDL_Event& event) {
 KeyEvents keysOfState(const PadState& state) {
     KeyEvents keys;
     if (pad.layout == Layout::None) return keys;
-    const int buttons = pad.layout == Layout::Controller ? ControllerButtonCount : static_cast<int>(std::size(RawButtons));
+    const int buttons =
+        pad.layout == Layout::Controller ? ControllerButtonCount : static_cast<int>(std::size(RawButtons));
     for (int button = 0; button < buttons; ++button) setButton(button, state.buttons[button], keys);
     moveStick(0, state.stickX, keys);
     moveStick(1, state.stickY, keys);

@@ -17,7 +17,7 @@ void switchGamepadOn() {
 
 void openArrivedGamepad() {
     const int arrived = EM_ASM_INT({
-        const arrived = Module.kulibrixPadArrived === true;
+        const arrived = Module.kulibrixPadArrived == = true;
         Module.kulibrixPadArrived = false;
         return arrived;
     });

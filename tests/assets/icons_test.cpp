@@ -54,7 +54,8 @@ Icon loadIcon(int size) {
     EXPECT_EQ(pixels->h, size) << path;
     icon.size = pixels->w;
     for (int y = 0; y < pixels->h; ++y) {
-        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pixels->pixels) + y * pixels->pitch);
+        const auto* row =
+            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pixels->pixels) + y * pixels->pitch);
         for (int x = 0; x < pixels->w; ++x) icon.opaque.push_back((row[x] >> 24) != 0);
     }
     SDL_FreeSurface(pixels);

@@ -49,9 +49,7 @@ struct Decoded {
     Decoded(const Decoded&) = delete;
     Decoded& operator=(const Decoded&) = delete;
 
-    int index(int x, int y) const {
-        return static_cast<const Uint8*>(surface->pixels)[y * surface->pitch + x];
-    }
+    int index(int x, int y) const { return static_cast<const Uint8*>(surface->pixels)[y * surface->pitch + x]; }
     SDL_Color colour(int x, int y) const { return surface->format->palette->colors[index(x, y)]; }
     bool transparent(int x, int y) const { return index(x, y) == 0; }
 
@@ -69,9 +67,8 @@ TEST_P(PictureForm, ArrayHasTheExactTextForm) {
     int width = 0, height = 0, colours = 0, cpp = 0;
     char rest = 0;
     ASSERT_EQ(std::sscanf(p.lines[0], "%d %d %d %d%c", &width, &height, &colours, &cpp, &rest), 4);
-    EXPECT_EQ(std::string(p.lines[0]),
-              std::to_string(width) + ' ' + std::to_string(height) + ' ' + std::to_string(colours) + ' ' +
-                  std::to_string(cpp));
+    EXPECT_EQ(std::string(p.lines[0]), std::to_string(width) + ' ' + std::to_string(height) + ' ' +
+                                           std::to_string(colours) + ' ' + std::to_string(cpp));
     EXPECT_EQ(width, p.width);
     EXPECT_EQ(height, p.height);
     EXPECT_EQ(cpp, p.charsPerPixel);
@@ -130,7 +127,8 @@ TEST_P(PictureForm, EveryColourIsShownExactlyAndApartOnTheSixteenBitScreen) {
         const std::string hex(p.lines[i] + p.charsPerPixel + 4);
         const unsigned rgb = static_cast<unsigned>(std::stoul(hex, nullptr, 16));
         const unsigned r = rgb >> 16, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
-        EXPECT_TRUE(r == ((r >> 3) << 3 | r >> 5) && g == ((g >> 2) << 2 | g >> 6) && b == ((b >> 3) << 3 | b >> 5))
+        EXPECT_TRUE(r == ((r >> 3) << 3 | r >> 5) && g == ((g >> 2) << 2 | g >> 6) &&
+                    b == ((b >> 3) << 3 | b >> 5))
             << p.name << ": " << p.lines[i];
         EXPECT_TRUE(seen.insert(rgb).second) << p.name << " has its colour twice: " << p.lines[i];
     }
@@ -301,7 +299,8 @@ TEST(PictureMenuHighlight, RowsDifferFromTheBackgroundOnlyInTheirRedLetters) {
             ++changedPerRow[y / 30];
         }
     }
-    for (int row = 0; row < 4; ++row) EXPECT_GT(changedPerRow[row], 50) << "entry " << row << " shows no highlight";
+    for (int row = 0; row < 4; ++row)
+        EXPECT_GT(changedPerRow[row], 50) << "entry " << row << " shows no highlight";
     EXPECT_EQ(changedPerRow[4], 0) << "the sheet's last pixel row must match the background";
 }
 

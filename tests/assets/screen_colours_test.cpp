@@ -49,9 +49,8 @@ Linear times(const Matrix& m, const Linear& c) {
     return out;
 }
 
-constexpr Matrix LinearToXyz{{{0.4124564, 0.3575761, 0.1804375},
-                              {0.2126729, 0.7151522, 0.0721750},
-                              {0.0193339, 0.1191920, 0.9503041}}};
+constexpr Matrix LinearToXyz{
+    {{0.4124564, 0.3575761, 0.1804375}, {0.2126729, 0.7151522, 0.0721750}, {0.0193339, 0.1191920, 0.9503041}}};
 
 double luminance(const Linear& c) { return times(LinearToXyz, c)[1]; }
 
@@ -98,7 +97,8 @@ double ciede2000(const Lab& one, const Lab& two) {
 
     const double lMean = (one.L + two.L) / 2, cpMean = (c1 + c2) / 2;
     double hMean = h1 + h2;
-    if (bothChromatic) hMean = std::abs(h1 - h2) <= 180 ? hMean / 2 : (hMean < 360 ? hMean + 360 : hMean - 360) / 2;
+    if (bothChromatic)
+        hMean = std::abs(h1 - h2) <= 180 ? hMean / 2 : (hMean < 360 ? hMean + 360 : hMean - 360) / 2;
     const double t = 1 - 0.17 * std::cos(radians(hMean - 30)) + 0.24 * std::cos(radians(2 * hMean)) +
                      0.32 * std::cos(radians(3 * hMean + 6)) - 0.20 * std::cos(radians(4 * hMean - 63));
     const double sl = 1 + 0.015 * (lMean - 50) * (lMean - 50) / std::sqrt(20 + (lMean - 50) * (lMean - 50));
@@ -243,7 +243,9 @@ protected:
                 if (indices[(part.y + y) * picture->pitch + part.x + x] == 0) continue;
                 const Uint32 rgb = surfacePixel(screen, x, y);
                 pixels.push_back(
-                    {x, y, {linearChannel(rgb >> 16), linearChannel((rgb >> 8) & 0xFF), linearChannel(rgb & 0xFF)}});
+                    {x,
+                     y,
+                     {linearChannel(rgb >> 16), linearChannel((rgb >> 8) & 0xFF), linearChannel(rgb & 0xFF)}});
             }
         }
         freePicture(picture);
@@ -370,7 +372,8 @@ TEST_F(PicturesOnScreen, EachBallStandsOffTheFloorCellsBesideItForEveryEye) {
         for (const int at : cellsBeside(static_cast<Cell>(FirstBall + n))) cells.push_back(floor[at]);
         ASSERT_GT(cells.size(), 20u) << BallNames[n];
         for (const Eyes& eyes : AllEyes)
-            EXPECT_GE(standOff(xpm::TileSheet, FirstBall + n, eyes, cells), 0.95) << BallNames[n] << " with " << eyes.name;
+            EXPECT_GE(standOff(xpm::TileSheet, FirstBall + n, eyes, cells), 0.95)
+                << BallNames[n] << " with " << eyes.name;
     }
 }
 
@@ -384,14 +387,18 @@ TEST_F(PicturesOnScreen, RobotShowsTwoEyesAtItsFrontAndStandsOffTheFloor) {
     constexpr const char* Facings[] = {"up", "left", "right", "down"};
     for (int facing = Up; facing <= Down; ++facing) {
         SCOPED_TRACE(std::string("facing ") + Facings[facing]);
-        for (const Eyes& eyes : AllEyes) EXPECT_GE(standOff(xpm::PlayerSheet, facing, eyes, cells), 0.95) << eyes.name;
+        for (const Eyes& eyes : AllEyes)
+            EXPECT_GE(standOff(xpm::PlayerSheet, facing, eyes, cells), 0.95) << eyes.name;
 
         bool eye[T][T] = {};
         for (const Pixel& p : shownPixels(xpm::PlayerSheet, SDL_Rect{static_cast<Sint16>(facing * T), 0, T, T})) {
             const Lab lab = labOf(p.colour);
             if (std::hypot(lab.a, lab.b) < 40) continue;
             eye[p.y][p.x] = true;
-            const int ahead = facing == Up ? 8 - p.y : facing == Left ? 8 - p.x : facing == Right ? p.x - 7 : p.y - 7;
+            const int ahead = facing == Up      ? 8 - p.y
+                              : facing == Left  ? 8 - p.x
+                              : facing == Right ? p.x - 7
+                                                : p.y - 7;
             EXPECT_GT(ahead, 0) << "a glowing pixel at (" << p.x << ", " << p.y << ") behind the middle";
         }
         int groups = 0;
@@ -406,7 +413,8 @@ TEST_F(PicturesOnScreen, RobotShowsTwoEyesAtItsFrontAndStandsOffTheFloor) {
                     todo.pop_back();
                     for (int dy = -1; dy <= 1; ++dy)
                         for (int dx = -1; dx <= 1; ++dx)
-                            if (px + dx >= 0 && px + dx < T && py + dy >= 0 && py + dy < T && eye[py + dy][px + dx]) {
+                            if (px + dx >= 0 && px + dx < T && py + dy >= 0 && py + dy < T &&
+                                eye[py + dy][px + dx]) {
                                 eye[py + dy][px + dx] = false;
                                 todo.push_back({px + dx, py + dy});
                             }
@@ -451,7 +459,8 @@ TEST_F(PicturesOnScreen, EachBallCarriesAMarkThatReadsOnItApartFromTheSpecularSp
         auto nearMark = [&](int x, int y) {
             for (int dy = -1; dy <= 1; ++dy)
                 for (int dx = -1; dx <= 1; ++dx)
-                    if (x + dx >= 0 && x + dx < T && y + dy >= 0 && y + dy < T && inMark[y + dy][x + dx]) return true;
+                    if (x + dx >= 0 && x + dx < T && y + dy >= 0 && y + dy < T && inMark[y + dy][x + dx])
+                        return true;
             return false;
         };
         std::vector<Linear> markColours, around, ball;
@@ -475,7 +484,8 @@ TEST_F(PicturesOnScreen, EachBallCarriesAMarkThatReadsOnItApartFromTheSpecularSp
         for (const Linear& c : ball) brightest = std::max(brightest, luminance(c));
         for (const Pixel& p : pixels) {
             if (inMark[p.y][p.x] || luminance(p.colour) < ballMean + 0.5 * (brightest - ballMean)) continue;
-            EXPECT_FALSE(nearMark(p.x, p.y)) << "the specular spot at (" << p.x << ", " << p.y << ") touches the mark";
+            EXPECT_FALSE(nearMark(p.x, p.y))
+                << "the specular spot at (" << p.x << ", " << p.y << ") touches the mark";
         }
     }
 }
@@ -529,7 +539,8 @@ TEST_F(PicturesOnScreen, FullScreenPicturesShowAtMostTenDitherSpecks) {
         for (int y = 1; y + 1 < H; ++y) {
             for (int x = 1; x + 1 < W; ++x) {
                 const Lab& centre = lab[y * W + x];
-                const Lab sides[] = {lab[(y - 1) * W + x], lab[(y + 1) * W + x], lab[y * W + x - 1], lab[y * W + x + 1]};
+                const Lab sides[] = {lab[(y - 1) * W + x], lab[(y + 1) * W + x], lab[y * W + x - 1],
+                                     lab[y * W + x + 1]};
                 bool alone = true, agree = true;
                 for (int i = 0; i < 4; ++i) {
                     alone = alone && cie76(centre, sides[i]) > Apart;

@@ -44,7 +44,7 @@ using testing_support::readFile;
 using testing_support::ScopedWorkingDirectory;
 using testing_support::writeFile;
 
-constexpr int Rate = 22050;  // the rate openAudioDevice asks for
+constexpr int Rate = 22050;    // the rate openAudioDevice asks for
 constexpr int FrameBytes = 4;  // 16-bit stereo, as the game opens the device
 const fs::path SourceData = fs::path(KULIBRIX_SOURCE_DIR) / "data";
 
@@ -269,7 +269,8 @@ public:
         }
     }
     ~ScopedEnvironment() {
-        for (const Saved& s : saved_) s.present ? void(setenv(s.name, s.value.c_str(), 1)) : void(unsetenv(s.name));
+        for (const Saved& s : saved_)
+            s.present ? void(setenv(s.name, s.value.c_str(), 1)) : void(unsetenv(s.name));
     }
     ScopedEnvironment(const ScopedEnvironment&) = delete;
     ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
@@ -298,7 +299,8 @@ int loudestPairOfEffects() {
     }
     int loudest = 0;
     for (int a = 0; a < 4; ++a)
-        for (int b = a; b < 4; ++b) loudest = std::max({loudest, highest[a] + highest[b], -(lowest[a] + lowest[b])});
+        for (int b = a; b < 4; ++b)
+            loudest = std::max({loudest, highest[a] + highest[b], -(lowest[a] + lowest[b])});
     return loudest;
 }
 
@@ -320,7 +322,7 @@ TEST_F(SoundTest, TuneMixesToAudibleUnclippedStereoWithItsLowEndInTheMiddle) {
     const int loudestPair = loudestPairOfEffects();
 
     constexpr std::size_t analysedSamples = 9984 * Rate / 100 * 2;  // one pass (13 patterns of 7.68 s), both sides
-    constexpr std::size_t queuedSamples = 2 * 1024 * 2;  // buffers mixed before the tune began
+    constexpr std::size_t queuedSamples = 2 * 1024 * 2;             // buffers mixed before the tune began
     const std::size_t startSample = fs::file_size(output) / 2;
     Mix_PlayMusic(GameMusic, -1);
     const Uint32 began = SDL_GetTicks();
@@ -352,8 +354,8 @@ TEST_F(SoundTest, TuneMixesToAudibleUnclippedStereoWithItsLowEndInTheMiddle) {
         const double rms = std::sqrt(energy / (analysedSamples / 2));
         EXPECT_GT(rms, 600.0) << "next to silent";
         EXPECT_LT(peak, 32767) << "clipped";
-        EXPECT_LT(peak + loudestPair, 32767) << "two effects over the tune's peak clip: " << loudestPair << " + "
-                                             << peak;
+        EXPECT_LT(peak + loudestPair, 32767)
+            << "two effects over the tune's peak clip: " << loudestPair << " + " << peak;
     }
     const double louderRight = decibels(weightedEnergy[1] / weightedEnergy[0]);
     EXPECT_LT(std::abs(louderRight), 1.5) << "the tune leans " << louderRight << " dB(A) to the right";
@@ -375,7 +377,8 @@ TEST_F(SoundTest, TuneMixesToAudibleUnclippedStereoWithItsLowEndInTheMiddle) {
     // itself (hop a quarter of it).
     const std::size_t blipFrames = blip.size() / 2;
     const double blipEnergy = weightedBlocks(blip.data(), 0, blipFrames, 0, blipFrames).at(0);
-    const std::vector<double> tune = runningSums(weightedBlocks(samples.data(), first, frames, BothSides, blipFrames / 4), 4);
+    const std::vector<double> tune =
+        runningSums(weightedBlocks(samples.data(), first, frames, BothSides, blipFrames / 4), 4);
     const double loudest = *std::max_element(tune.begin(), tune.end());
     EXPECT_GE(decibels(blipEnergy / loudest), 8.0) << "the menu blip is lost in the tune";
 }
@@ -451,12 +454,8 @@ std::string lyingLengths(const std::string& real) {
 }
 
 constexpr DamagedData kDamage[] = {
-    {"Missing", nullptr},
-    {"Empty", empty, true},
-    {"HeaderOnly", headerOnly},
-    {"CutInHalf", cutInHalf},
-    {"Garbage", garbage},
-    {"LyingLengths", lyingLengths},
+    {"Missing", nullptr},     {"Empty", empty, true}, {"HeaderOnly", headerOnly},
+    {"CutInHalf", cutInHalf}, {"Garbage", garbage},   {"LyingLengths", lyingLengths},
 };
 
 void PrintTo(const DamagedData& damage, std::ostream* os) { *os << damage.name; }

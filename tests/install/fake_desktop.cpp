@@ -46,8 +46,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     const Window root = DefaultRootWindow(display);
-    if (std::strcmp(argv[1], "-") != 0) setCardinals(display, root, "_NET_WORKAREA", XA_CARDINAL, numbers(argv[1]));
-    if (std::strcmp(argv[2], "-") != 0) setCardinals(display, root, "_NET_CURRENT_DESKTOP", XA_CARDINAL, numbers(argv[2]));
+    if (std::strcmp(argv[1], "-") != 0)
+        setCardinals(display, root, "_NET_WORKAREA", XA_CARDINAL, numbers(argv[1]));
+    if (std::strcmp(argv[2], "-") != 0)
+        setCardinals(display, root, "_NET_CURRENT_DESKTOP", XA_CARDINAL, numbers(argv[2]));
 
     const std::string manager = argv[3];
     if (manager == "running" || manager == "ended") {

@@ -49,9 +49,9 @@ int main() {
     std::ofstream out(report);
     char cwd[PATH_MAX];
     out << "cwd=" << (getcwd(cwd, sizeof cwd) != nullptr ? cwd : "?") << '\n';
-    for (const char* name : {"SDL12COMPAT_WINDOW_SCALING", "SDL12COMPAT_SCALE_METHOD", "SDL12COMPAT_SYNC_TO_VBLANK",
-                             "SDL_AUDIODRIVER", "LD_PRELOAD", "KULIBRIX_GAMEPAD", "SDL12COMPAT_USE_GAME_CONTROLLERS",
-                             "SDL_GAMECONTROLLER_USE_BUTTON_LABELS"}) {
+    for (const char* name : {"SDL12COMPAT_WINDOW_SCALING", "SDL12COMPAT_SCALE_METHOD",
+                             "SDL12COMPAT_SYNC_TO_VBLANK", "SDL_AUDIODRIVER", "LD_PRELOAD", "KULIBRIX_GAMEPAD",
+                             "SDL12COMPAT_USE_GAME_CONTROLLERS", "SDL_GAMECONTROLLER_USE_BUTTON_LABELS"}) {
         const char* value = std::getenv(name);
         out << name << '=' << (value != nullptr ? value : "(unset)") << '\n';
     }

@@ -24,8 +24,8 @@
 
 namespace {
 
-constexpr Uint32 RestAfterPress = 400;   // a step and a vanishing are over by then
-constexpr Uint32 LongRest = 2000;        // longer than the completion banner
+constexpr Uint32 RestAfterPress = 400;        // a step and a vanishing are over by then
+constexpr Uint32 LongRest = 2000;             // longer than the completion banner
 constexpr SDL_Rect Countdown{37, 7, 48, 24};  // changes every second on its own
 
 template <typename Function>
@@ -35,12 +35,12 @@ Function nextFunction(const char* name) {
 
 struct Player {
     std::string script;
-    std::size_t next = 0;     // the script's next letter
-    bool pressing = false;    // a button is down, waiting for the screen to change
+    std::size_t next = 0;   // the script's next letter
+    bool pressing = false;  // a button is down, waiting for the screen to change
     int button = -1;
     Uint32 pressedFrame = 0;  // the frame when it went down
     Uint32 lastFrame = 0;
-    Uint32 lastChange = 0;    // the tick the screen last changed
+    Uint32 lastChange = 0;  // the tick the screen last changed
     Uint32 pressedAt = 0;
     Uint32 giveUpAfter = 10000;
     int seen = 0;
@@ -51,15 +51,24 @@ struct Player {
 
 int buttonOf(char letter) {
     switch (letter) {
-        case 'A': return 0;
-        case 'B': return 1;
-        case 'X': return 2;
-        case 'Y': return 3;
-        case 'U': return 11;
-        case 'D': return 12;
-        case 'L': return 13;
-        case 'R': return 14;
-        default: return -1;
+        case 'A':
+            return 0;
+        case 'B':
+            return 1;
+        case 'X':
+            return 2;
+        case 'Y':
+            return 3;
+        case 'U':
+            return 11;
+        case 'D':
+            return 12;
+        case 'L':
+            return 13;
+        case 'R':
+            return 14;
+        default:
+            return -1;
     }
 }
 
@@ -92,7 +101,8 @@ void play(SDL_Surface* screen) {
             ++player.seen;
         } else if (now - player.pressedAt > player.giveUpAfter) {
             pad_player::setButton(player.button, false);
-            std::fprintf(stderr, "pad player: press %d (%c) not seen\n", player.presses, player.script[player.next - 1]);
+            std::fprintf(stderr, "pad player: press %d (%c) not seen\n", player.presses,
+                         player.script[player.next - 1]);
             player.gaveUp = true;
             kill(getpid(), SIGTERM);
         }
@@ -123,7 +133,8 @@ extern "C" {
 
 int SDL_Init(Uint32 flags) {
     if (const char* script = std::getenv("PAD_PLAYER_SCRIPT")) player.script = script;
-    if (const char* giveUp = std::getenv("PAD_PLAYER_GIVE_UP")) player.giveUpAfter = std::strtoul(giveUp, nullptr, 10);
+    if (const char* giveUp = std::getenv("PAD_PLAYER_GIVE_UP"))
+        player.giveUpAfter = std::strtoul(giveUp, nullptr, 10);
     static const auto realInit = nextFunction<int (*)(Uint32)>("SDL_Init");
     // SDL 2 is up once sdl12-compat is loaded; the controller must be there before
     // SDL 1.2's start lists the joysticks.

@@ -39,7 +39,8 @@ bool attachController() {
     description.button_mask = (1u << SDL_CONTROLLER_BUTTON_MAX) - 1;
     description.axis_mask = (1u << SDL_CONTROLLER_AXIS_MAX) - 1;
     description.name = "Kulibrix test controller";
-    const int index = sdl2Function<decltype(&SDL_JoystickAttachVirtualEx)>("SDL_JoystickAttachVirtualEx")(&description);
+    const int index =
+        sdl2Function<decltype(&SDL_JoystickAttachVirtualEx)>("SDL_JoystickAttachVirtualEx")(&description);
     if (index < 0) {
         std::fprintf(stderr, "pad player: no virtual controller\n");
         return false;
@@ -51,7 +52,7 @@ bool attachController() {
 void setButton(int button, bool down) {
     if (controller == nullptr) return;
     sdl2Function<decltype(&SDL_JoystickSetVirtualButton)>("SDL_JoystickSetVirtualButton")(controller, button,
-                                                                                         down ? 1 : 0);
+                                                                                          down ? 1 : 0);
 }
 
 }  // namespace pad_player

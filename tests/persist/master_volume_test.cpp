@@ -53,19 +53,18 @@ TEST_P(VolumeKeysTest, StepByTwoWithinTheRangeAndWriteTheMixerEveryTime) {
     EXPECT_EQ(fake_mixer::mixer.writes.back(), bothChannels(run.expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Presses, VolumeKeysTest,
-    ::testing::Values(KeyRun{"DownAtZeroStays", 0, false, 1, 0},
-                      KeyRun{"UpAtHundredStays", 100, true, 1, 100},
-                      KeyRun{"UpFromNinetyEight", 98, true, 2, 100},
-                      KeyRun{"ThirtyFiveDownsFromSeventy", 70, false, 35, 0},
-                      KeyRun{"ThirtySixDownsFromSeventy", 70, false, 36, 0},
-                      KeyRun{"FifteenUpsFromSeventy", 70, true, 15, 100},
-                      KeyRun{"OddOneGoesToZeroNotRoundTo255", 1, false, 2, 0},
-                      KeyRun{"OddValuesStepDownByTwo", 5, false, 2, 1},
-                      KeyRun{"AboveHundredUpLeavesIt", 120, true, 3, 120},
-                      KeyRun{"AboveHundredDownLowersIt", 120, false, 3, 114}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Presses, VolumeKeysTest,
+                         ::testing::Values(KeyRun{"DownAtZeroStays", 0, false, 1, 0},
+                                           KeyRun{"UpAtHundredStays", 100, true, 1, 100},
+                                           KeyRun{"UpFromNinetyEight", 98, true, 2, 100},
+                                           KeyRun{"ThirtyFiveDownsFromSeventy", 70, false, 35, 0},
+                                           KeyRun{"ThirtySixDownsFromSeventy", 70, false, 36, 0},
+                                           KeyRun{"FifteenUpsFromSeventy", 70, true, 15, 100},
+                                           KeyRun{"OddOneGoesToZeroNotRoundTo255", 1, false, 2, 0},
+                                           KeyRun{"OddValuesStepDownByTwo", 5, false, 2, 1},
+                                           KeyRun{"AboveHundredUpLeavesIt", 120, true, 3, 120},
+                                           KeyRun{"AboveHundredDownLowersIt", 120, false, 3, 114}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MasterVolumeTest, FirstRunAppliesSeventyAndPutsTheMixerBackAtExit) {
     fake_mixer::mixer.deviceVolume = bothChannels(33);
@@ -151,8 +150,8 @@ TEST_F(MasterVolumeTest, ASaveKeepsTheOldByteUntilTheSyncedNewFileIsRenamedOverI
 
     // The rename is on the disk only once the directory holding config is synced after it.
     EXPECT_EQ(fake_disk::disk.calls, (std::vector{Call::Sync, Call::Rename, Call::Sync}));
-    EXPECT_EQ(fake_disk::disk.files,
-              (std::vector<std::string>{temporaryFor("config"), "config", workingDirectory.path().filename().string()}));
+    EXPECT_EQ(fake_disk::disk.files, (std::vector<std::string>{temporaryFor("config"), "config",
+                                                               workingDirectory.path().filename().string()}));
     EXPECT_EQ(fake_disk::disk.watchedAtCall, (std::vector<std::optional<std::string>>{"\x20", "\x20", "\x22"}))
         << "a kill before the first two steps leaves the old byte";
     EXPECT_EQ(readFile("config"), "\x22");
@@ -170,7 +169,8 @@ TEST_P(FailedSave, IsNamedInOneLineAndLeavesTheOldByteAndNoTemporaryFile) {
     ::testing::internal::CaptureStderr();
     shutdownMasterVolume();
 
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Kulibrix: cannot store the volume in config: Input/output error\n");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "Kulibrix: cannot store the volume in config: Input/output error\n");
     EXPECT_EQ(readFile("config"), "\x20");
     EXPECT_FALSE(std::filesystem::exists(temporaryFor("config")));
 }

@@ -97,15 +97,14 @@ TEST_P(PlantedLinkTest, IsReplacedAndItsTargetLeftAsItWas) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Names, PlantedLinkTest,
-    ::testing::Values(PlantedLink{"SettingsToAFile", true, Target::File},
-                      PlantedLink{"SettingsToNowhere", true, Target::Nowhere},
-                      PlantedLink{"SettingsToADirectory", true, Target::Directory},
-                      PlantedLink{"ProgressToAFile", false, Target::File},
-                      PlantedLink{"ProgressToNowhere", false, Target::Nowhere},
-                      PlantedLink{"ProgressToADirectory", false, Target::Directory}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Names, PlantedLinkTest,
+                         ::testing::Values(PlantedLink{"SettingsToAFile", true, Target::File},
+                                           PlantedLink{"SettingsToNowhere", true, Target::Nowhere},
+                                           PlantedLink{"SettingsToADirectory", true, Target::Directory},
+                                           PlantedLink{"ProgressToAFile", false, Target::File},
+                                           PlantedLink{"ProgressToNowhere", false, Target::Nowhere},
+                                           PlantedLink{"ProgressToADirectory", false, Target::Directory}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Leftovers at the temporary names
 

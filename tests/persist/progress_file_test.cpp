@@ -200,7 +200,8 @@ TEST_F(ProgressFileTest, ACompletedLevelIsSyncedToTheDiskOnceItsByteIsInTheFile)
 
     EXPECT_EQ(fake_disk::disk.calls, std::vector{fake_disk::Call::Sync});
     EXPECT_EQ(fake_disk::disk.files, std::vector<std::string>{"password.ini"});
-    EXPECT_EQ(fake_disk::disk.watchedAtCall, std::vector<std::optional<std::string>>{"\x06"}) << "flushed before the sync";
+    EXPECT_EQ(fake_disk::disk.watchedAtCall, std::vector<std::optional<std::string>>{"\x06"})
+        << "flushed before the sync";
 }
 
 // The descriptor under the open progress stream, found by the file it has open.

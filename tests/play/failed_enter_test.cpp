@@ -8,9 +8,9 @@
 #include <utility>
 
 #include "assets/pictures.h"
+#include "picture_failure.h"
 #include "play/play_context.h"
 #include "play/play_screen.h"
-#include "picture_failure.h"
 #include "play_fixture.h"
 #include "shell/screen_machine.h"
 

@@ -106,25 +106,24 @@ TEST_P(RefusedMove, OnlyTurnsTheRobot) {
     // The turn shows: the robot is drawn in its cell with the new facing.
     expectBackground();
     expectRobot(c.toward, c.x * Tile, c.y * Tile);
-    EXPECT_TRUE(screenMatchesExpected(
-        {static_cast<Sint16>(c.x * Tile), static_cast<Sint16>(c.y * Tile), Tile, Tile}));
+    EXPECT_TRUE(
+        screenMatchesExpected({static_cast<Sint16>(c.x * Tile), static_cast<Sint16>(c.y * Tile), Tile, Tile}));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Obstacles, RefusedMove,
-    ::testing::Values(Refusal{"wall", 10, 7, {7, "...........0"}, Right},
-                      Refusal{"other wall", 10, 7, {7, ".........4"}, Left},
-                      Refusal{"top edge", 10, 0, {7, ""}, Up},
-                      Refusal{"left edge", 0, 7, {7, ""}, Left},
-                      Refusal{"right edge", 19, 7, {7, ""}, Right},
-                      Refusal{"bottom edge", 10, 14, {7, ""}, Down},
-                      Refusal{"ball against wall", 10, 7, {7, "...........R2"}, Right},
-                      Refusal{"ball against ball", 10, 7, {7, "........BR"}, Left},
-                      Refusal{"ball in column 0", 1, 7, {7, "G"}, Left},
-                      Refusal{"ball in column 19", 18, 7, {7, "...................P"}, Right},
-                      Refusal{"ball in row 0", 10, 1, {0, "..........G"}, Up},
-                      Refusal{"ball in row 14", 4, 13, {14, "....R"}, Down}),
-    [](const auto& info) { return testName(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Obstacles, RefusedMove,
+                         ::testing::Values(Refusal{"wall", 10, 7, {7, "...........0"}, Right},
+                                           Refusal{"other wall", 10, 7, {7, ".........4"}, Left},
+                                           Refusal{"top edge", 10, 0, {7, ""}, Up},
+                                           Refusal{"left edge", 0, 7, {7, ""}, Left},
+                                           Refusal{"right edge", 19, 7, {7, ""}, Right},
+                                           Refusal{"bottom edge", 10, 14, {7, ""}, Down},
+                                           Refusal{"ball against wall", 10, 7, {7, "...........R2"}, Right},
+                                           Refusal{"ball against ball", 10, 7, {7, "........BR"}, Left},
+                                           Refusal{"ball in column 0", 1, 7, {7, "G"}, Left},
+                                           Refusal{"ball in column 19", 18, 7, {7, "...................P"}, Right},
+                                           Refusal{"ball in row 0", 10, 1, {0, "..........G"}, Up},
+                                           Refusal{"ball in row 14", 4, 13, {14, "....R"}, Down}),
+                         [](const auto& info) { return testName(info.param.name); });
 
 // ---- A push, drawn frame by frame
 

@@ -107,17 +107,16 @@ TEST_P(LevelKey, TheNextLevelStartsCleanAndTheRobotMovesAtOnce) {
     EXPECT_EQ(readFile(ProgressPath), std::string(1, stored));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    WhileSomethingRuns, LevelKey,
-    ::testing::Combine(::testing::Values(SDLK_ESCAPE, SDLK_SPACE),
-                       ::testing::Values(Running::Step, Running::Vanishing, Running::TimeUpBanner,
-                                         Running::LevelDoneBanner)),
-    [](const auto& info) {
-        std::ostringstream name;
-        name << (std::get<0>(info.param) == SDLK_ESCAPE ? "Escape" : "Space") << "During";
-        PrintTo(std::get<1>(info.param), &name);
-        return name.str();
-    });
+INSTANTIATE_TEST_SUITE_P(WhileSomethingRuns, LevelKey,
+                         ::testing::Combine(::testing::Values(SDLK_ESCAPE, SDLK_SPACE),
+                                            ::testing::Values(Running::Step, Running::Vanishing,
+                                                              Running::TimeUpBanner, Running::LevelDoneBanner)),
+                         [](const auto& info) {
+                             std::ostringstream name;
+                             name << (std::get<0>(info.param) == SDLK_ESCAPE ? "Escape" : "Space") << "During";
+                             PrintTo(std::get<1>(info.param), &name);
+                             return name.str();
+                         });
 
 using PlayKeysTest = PlayTest;
 

@@ -8,10 +8,10 @@
 #include <tuple>
 
 #include "move_keys.h"
-#include "play_fixture.h"
 #include "persist/progress_file.h"
 #include "play/level_table.h"
 #include "play/play_context.h"
+#include "play_fixture.h"
 #include "shell/clock.h"
 #include "shell/screen_machine.h"
 #include "solutions_file.h"
@@ -23,7 +23,7 @@ using testing_support::PlayTest;
 using testing_support::ProgressPath;
 using testing_support::readFile;
 
-constexpr Uint32 FrameLength = 17;    // about 60 frames a second
+constexpr Uint32 FrameLength = 17;      // about 60 frames a second
 constexpr int MaximumWaitFrames = 200;  // far beyond a step plus a vanishing
 
 enum class Sequences { Solutions, Fastest };
@@ -115,7 +115,8 @@ INSTANTIATE_TEST_SUITE_P(EveryLevel, SolutionReplayTest,
                                             ::testing::Range(0, LevelCount)),
                          [](const auto& info) {
                              const bool fastest = std::get<0>(info.param) == Sequences::Fastest;
-                             return (fastest ? "FastestLevel" : "Level") + std::to_string(std::get<1>(info.param) + 1);
+                             return (fastest ? "FastestLevel" : "Level") +
+                                    std::to_string(std::get<1>(info.param) + 1);
                          });
 
 }  // namespace

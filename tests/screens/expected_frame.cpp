@@ -12,10 +12,14 @@ namespace {
 Uint32 rawPixel(SDL_Surface* surface, int x, int y) {
     const Uint8* row = static_cast<const Uint8*>(surface->pixels) + y * surface->pitch;
     switch (surface->format->BytesPerPixel) {
-        case 1: return row[x];
-        case 2: return reinterpret_cast<const Uint16*>(row)[x];
-        case 4: return reinterpret_cast<const Uint32*>(row)[x];
-        default: return row[3 * x] | row[3 * x + 1] << 8 | row[3 * x + 2] << 16;
+        case 1:
+            return row[x];
+        case 2:
+            return reinterpret_cast<const Uint16*>(row)[x];
+        case 4:
+            return reinterpret_cast<const Uint32*>(row)[x];
+        default:
+            return row[3 * x] | row[3 * x + 1] << 8 | row[3 * x + 2] << 16;
     }
 }
 
@@ -27,8 +31,8 @@ Uint32 asRgb(SDL_PixelFormat* format, Uint32 raw) {
 
 }  // namespace
 
-void overlayPicture(ExpectedFrame& frame, SDL_Surface* screen, const char* const* xpmLines,
-                    SDL_Rect source, int x, int y) {
+void overlayPicture(ExpectedFrame& frame, SDL_Surface* screen, const char* const* xpmLines, SDL_Rect source, int x,
+                    int y) {
     SDL_Surface* picture = makePicture(xpmLines);
     ASSERT_NE(picture, nullptr);
     ASSERT_LE(source.x + source.w, picture->w);
@@ -70,7 +74,8 @@ ExpectedFrame frameOfPicture(SDL_Surface* screen, const char* const* xpmLines) {
     int firstY = -1;
     for (int y = 0; y < screen->h; ++y) {
         for (int x = 0; x < screen->w; ++x) {
-            if (rawPixel(screen, x, y) == expected.pixels[static_cast<std::size_t>(y * expected.width + x)]) continue;
+            if (rawPixel(screen, x, y) == expected.pixels[static_cast<std::size_t>(y * expected.width + x)])
+                continue;
             if (differing++ == 0) firstX = x, firstY = y;
         }
     }

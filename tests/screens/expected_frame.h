@@ -21,8 +21,8 @@ struct ExpectedFrame {
 ExpectedFrame frameOfPicture(SDL_Surface* screen, const char* const* xpmLines);
 
 // Puts the source rectangle of a picture at (x, y) of the expected frame.
-void overlayPicture(ExpectedFrame& frame, SDL_Surface* screen, const char* const* xpmLines,
-                    SDL_Rect source, int x, int y);
+void overlayPicture(ExpectedFrame& frame, SDL_Surface* screen, const char* const* xpmLines, SDL_Rect source, int x,
+                    int y);
 
 // Every pixel of the screen against the expected frame.
 ::testing::AssertionResult frameMatches(SDL_Surface* screen, const ExpectedFrame& expected);

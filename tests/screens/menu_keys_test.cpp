@@ -73,14 +73,14 @@ TEST_P(MenuMoveTest, MovesTheHighlightWithOneMenuSoundAndStays) {
     EXPECT_EQ(menu_screen::background, background);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EveryEntry, MenuMoveTest,
-    ::testing::Values(Move{0, SDLK_UP, 3}, Move{1, SDLK_UP, 0}, Move{2, SDLK_UP, 1}, Move{3, SDLK_UP, 2},
-                      Move{0, SDLK_DOWN, 1}, Move{1, SDLK_DOWN, 2}, Move{2, SDLK_DOWN, 3},
-                      Move{3, SDLK_DOWN, 0}),
-    [](const auto& info) {
-        return std::string(info.param.key == SDLK_UP ? "Up" : "Down") + "From" + std::to_string(info.param.from);
-    });
+INSTANTIATE_TEST_SUITE_P(EveryEntry, MenuMoveTest,
+                         ::testing::Values(Move{0, SDLK_UP, 3}, Move{1, SDLK_UP, 0}, Move{2, SDLK_UP, 1},
+                                           Move{3, SDLK_UP, 2}, Move{0, SDLK_DOWN, 1}, Move{1, SDLK_DOWN, 2},
+                                           Move{2, SDLK_DOWN, 3}, Move{3, SDLK_DOWN, 0}),
+                         [](const auto& info) {
+                             return std::string(info.param.key == SDLK_UP ? "Up" : "Down") + "From" +
+                                    std::to_string(info.param.from);
+                         });
 
 TEST_F(MenuTest, EveryPressPlaysTheMenuSoundOnce) {
     reachMenu();
@@ -149,20 +149,19 @@ TEST_P(MenuConfirmTest, ActsOnTheHighlightedEntryWithoutTheMenuSound) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EveryEntry, MenuConfirmTest,
-    ::testing::Values(ConfirmCase{0, Confirm::LeftCtrl}, ConfirmCase{1, Confirm::LeftCtrl},
-                      ConfirmCase{2, Confirm::LeftCtrl}, ConfirmCase{3, Confirm::LeftCtrl},
-                      ConfirmCase{0, Confirm::LeftAlt}, ConfirmCase{1, Confirm::LeftAlt},
-                      ConfirmCase{2, Confirm::LeftAlt}, ConfirmCase{3, Confirm::LeftAlt},
-                      ConfirmCase{0, Confirm::Escape}, ConfirmCase{1, Confirm::Escape},
-                      ConfirmCase{2, Confirm::Escape}, ConfirmCase{3, Confirm::Escape}),
-    [](const auto& info) {
-        const char* key = info.param.key == Confirm::LeftCtrl  ? "LeftCtrl"
-                          : info.param.key == Confirm::LeftAlt ? "LeftAlt"
-                                                                : "Escape";
-        return std::string(key) + "OnEntry" + std::to_string(info.param.entry);
-    });
+INSTANTIATE_TEST_SUITE_P(EveryEntry, MenuConfirmTest,
+                         ::testing::Values(ConfirmCase{0, Confirm::LeftCtrl}, ConfirmCase{1, Confirm::LeftCtrl},
+                                           ConfirmCase{2, Confirm::LeftCtrl}, ConfirmCase{3, Confirm::LeftCtrl},
+                                           ConfirmCase{0, Confirm::LeftAlt}, ConfirmCase{1, Confirm::LeftAlt},
+                                           ConfirmCase{2, Confirm::LeftAlt}, ConfirmCase{3, Confirm::LeftAlt},
+                                           ConfirmCase{0, Confirm::Escape}, ConfirmCase{1, Confirm::Escape},
+                                           ConfirmCase{2, Confirm::Escape}, ConfirmCase{3, Confirm::Escape}),
+                         [](const auto& info) {
+                             const char* key = info.param.key == Confirm::LeftCtrl  ? "LeftCtrl"
+                                               : info.param.key == Confirm::LeftAlt ? "LeftAlt"
+                                                                                    : "Escape";
+                             return std::string(key) + "OnEntry" + std::to_string(info.param.entry);
+                         });
 
 // ---- RETURN and releases
 
@@ -195,10 +194,11 @@ TEST_F(MenuTest, ReturnSwitchesTheTuneAndChangesNothingElse) {
 TEST_F(MenuTest, ReleasesAndOtherKeysChangeNothing) {
     reachMenuAt(2);
     SDL_Surface* background = menu_screen::background;
-    constexpr SDLKey Released[] = {SDLK_UP, SDLK_DOWN, SDLK_LCTRL, SDLK_LALT, SDLK_ESCAPE, SDLK_RETURN, SDLK_SPACE};
+    constexpr SDLKey Released[] = {SDLK_UP,     SDLK_DOWN,   SDLK_LCTRL, SDLK_LALT,
+                                   SDLK_ESCAPE, SDLK_RETURN, SDLK_SPACE};
     for (SDLKey key : Released) release(key);
-    constexpr SDLKey Pressed[] = {SDLK_LEFT, SDLK_RIGHT, SDLK_SPACE, SDLK_RCTRL, SDLK_RALT,
-                                  SDLK_KP_ENTER, SDLK_F1, SDLK_a, SDLK_TAB, SDLK_BACKSPACE, SDLK_F4};
+    constexpr SDLKey Pressed[] = {SDLK_LEFT, SDLK_RIGHT, SDLK_SPACE, SDLK_RCTRL,     SDLK_RALT, SDLK_KP_ENTER,
+                                  SDLK_F1,   SDLK_a,     SDLK_TAB,   SDLK_BACKSPACE, SDLK_F4};
     for (SDLKey key : Pressed) {
         press(key);
         ASSERT_EQ(screenState, ScreenState::Menu) << keyName(key);
@@ -261,10 +261,14 @@ TEST_P(MenuEntryTest, HighlightsStartGame) {
 
 std::string wayName(WayIn way) {
     switch (way) {
-        case WayIn::FromTitle: return "FromTitle";
-        case WayIn::FromCredits: return "FromCredits";
-        case WayIn::FromPlayByEscape: return "FromPlayByEscape";
-        case WayIn::FromResumeWithAnEmptyProgressFile: return "FromResumeWithAnEmptyProgressFile";
+        case WayIn::FromTitle:
+            return "FromTitle";
+        case WayIn::FromCredits:
+            return "FromCredits";
+        case WayIn::FromPlayByEscape:
+            return "FromPlayByEscape";
+        case WayIn::FromResumeWithAnEmptyProgressFile:
+            return "FromResumeWithAnEmptyProgressFile";
     }
     return "Unknown";
 }

@@ -30,12 +30,18 @@ constexpr SDLKey LeavingKeys[] = {SDLK_SPACE, SDLK_RETURN, SDLK_ESCAPE, SDLK_LCT
 // Test names are made before SDL is up, so SDL_GetKeyName cannot give them.
 std::string leavingKeyName(SDLKey key) {
     switch (key) {
-        case SDLK_SPACE: return "Space";
-        case SDLK_RETURN: return "Return";
-        case SDLK_ESCAPE: return "Escape";
-        case SDLK_LCTRL: return "LeftCtrl";
-        case SDLK_LALT: return "LeftAlt";
-        default: return std::to_string(key);
+        case SDLK_SPACE:
+            return "Space";
+        case SDLK_RETURN:
+            return "Return";
+        case SDLK_ESCAPE:
+            return "Escape";
+        case SDLK_LCTRL:
+            return "LeftCtrl";
+        case SDLK_LALT:
+            return "LeftAlt";
+        default:
+            return std::to_string(key);
     }
 }
 
@@ -99,12 +105,12 @@ TEST_P(LeavingKeyTest, AMissingPictureIsSkippedAndTheKeyStillLeadsToTheMenu) {
     expectPressLeadsToMenuAndReleaseIsIgnored();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EveryScreenAndKey, LeavingKeyTest,
-    ::testing::Combine(::testing::ValuesIn(PictureScreens), ::testing::ValuesIn(LeavingKeys)),
-    [](const auto& info) {
-        return screenName(std::get<0>(info.param)) + "_" + leavingKeyName(std::get<1>(info.param));
-    });
+INSTANTIATE_TEST_SUITE_P(EveryScreenAndKey, LeavingKeyTest,
+                         ::testing::Combine(::testing::ValuesIn(PictureScreens), ::testing::ValuesIn(LeavingKeys)),
+                         [](const auto& info) {
+                             return screenName(std::get<0>(info.param)) + "_" +
+                                    leavingKeyName(std::get<1>(info.param));
+                         });
 
 // ---- Everything else stays on the screen.
 
@@ -117,9 +123,8 @@ TEST_P(StayingTest, ReleasesAndOtherKeysDoNothing) {
 
     // TAB, BACKSPACE and F4 have global effects in the main loop; the screen itself
     // must not react to them.
-    constexpr SDLKey OtherKeys[] = {SDLK_UP,  SDLK_DOWN, SDLK_LEFT,      SDLK_RIGHT, SDLK_F1,
-                                    SDLK_a,   SDLK_TAB,  SDLK_BACKSPACE, SDLK_F4,    SDLK_RCTRL,
-                                    SDLK_RALT, SDLK_KP_ENTER};
+    constexpr SDLKey OtherKeys[] = {SDLK_UP,  SDLK_DOWN,      SDLK_LEFT, SDLK_RIGHT, SDLK_F1,   SDLK_a,
+                                    SDLK_TAB, SDLK_BACKSPACE, SDLK_F4,   SDLK_RCTRL, SDLK_RALT, SDLK_KP_ENTER};
     for (SDLKey key : OtherKeys) {
         press(key);
         release(key);

@@ -78,7 +78,8 @@ TEST_F(EarlyExitTest, ATextModeVideoDriverIsRefusedBeforeTheMixerIsTouched) {
     unsetenv("CACA_DRIVER");
 
     EXPECT_EQ(screen, nullptr);
-    EXPECT_EQ(said, std::string(CannotShow) + "the video driver caca draws text only; " + VideoDriverAdvice + "\n");
+    EXPECT_EQ(said,
+              std::string(CannotShow) + "the video driver caca draws text only; " + VideoDriverAdvice + "\n");
     EXPECT_EQ(SDL_WasInit(SDL_INIT_EVERYTHING), 0u);
     EXPECT_TRUE(fake_mixer::mixer.writes.empty());
     EXPECT_FALSE(std::filesystem::exists("config"));
@@ -130,8 +131,12 @@ TEST(EarlyExitProgramTest, WithoutAVideoDriverItSaysWhyOnStandardError) {
 TEST(EarlyExitProgramTest, WithNoDisplayItStopsAtOnceWithItsOwnLine) {
     ScopedWorkingDirectory directory;
     // putenv with a bare name unsets the variable in the child.
-    std::vector<std::string> settings = {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY", "TERM",
-                                         "XDG_RUNTIME_DIR=" + directory.path().string(), "SDL_AUDIODRIVER=dummy"};
+    std::vector<std::string> settings = {"SDL_VIDEODRIVER",
+                                         "DISPLAY",
+                                         "WAYLAND_DISPLAY",
+                                         "TERM",
+                                         "XDG_RUNTIME_DIR=" + directory.path().string(),
+                                         "SDL_AUDIODRIVER=dummy"};
     // The text library's exit leaves SDL's allocations behind; no leak is the game's.
     for (std::string& setting : testing_support::sanitizerEnvironment("detect_leaks=0")) {
         settings.push_back(std::move(setting));

@@ -24,9 +24,9 @@ namespace kulibrix {
 namespace {
 
 using gamepad::Layout;
+using testing_support::fakeTicks;
 using testing_support::GameTest;
 using testing_support::PlayTest;
-using testing_support::fakeTicks;
 
 // ---- Pad events as the library delivers them
 
@@ -90,7 +90,9 @@ struct MappingCase {
 };
 
 std::vector<MappingCase> mappingCases() {
-    const auto tap = [](int number) { return std::vector<SDL_Event>{button(number, true), button(number, false)}; };
+    const auto tap = [](int number) {
+        return std::vector<SDL_Event>{button(number, true), button(number, false)};
+    };
     constexpr Layout C = Layout::Controller;
     constexpr Layout R = Layout::Raw;
     return {
@@ -115,24 +117,39 @@ std::vector<MappingCase> mappingCases() {
         {"right stick", C, {axis(2, 32767), axis(3, -32768)}, {}},
         {"triggers", C, {axis(4, 32767), axis(5, 32767)}, {}},
         {"a hat is not part of the layout", C, {hat(0, SDL_HAT_UP)}, {}},
-        {"d-pad and stick hold one arrow", C, {button(14, true), axis(0, 30000), button(14, false), axis(0, 0)},
+        {"d-pad and stick hold one arrow",
+         C,
+         {button(14, true), axis(0, 30000), button(14, false), axis(0, 0)},
          {press(SDLK_RIGHT), lift(SDLK_RIGHT)}},
         {"another joystick's buttons", C, {button(0, true, 1), button(0, false, 1)}, {}},
-        {"a press reported twice is one press", C, {button(3, true), button(3, true), button(3, false), button(3, false)},
+        {"a press reported twice is one press",
+         C,
+         {button(3, true), button(3, true), button(3, false), button(3, false)},
          {press(SDLK_RETURN), lift(SDLK_RETURN)}},
 
         {"raw button 0", R, tap(0), {press(SDLK_LCTRL), lift(SDLK_LCTRL)}},
         {"raw button 1", R, tap(1), {press(SDLK_ESCAPE), lift(SDLK_ESCAPE)}},
-        {"raw buttons 2 to 14", R,
+        {"raw buttons 2 to 14",
+         R,
          {button(2, true), button(3, true), button(6, true), button(9, true), button(11, true), button(14, true)},
          {}},
-        {"raw hat up and back", R, {hat(0, SDL_HAT_UP), hat(0, SDL_HAT_CENTERED)}, {press(SDLK_UP), lift(SDLK_UP)}},
-        {"raw hat left to right", R, {hat(0, SDL_HAT_LEFT), hat(0, SDL_HAT_RIGHT)},
+        {"raw hat up and back",
+         R,
+         {hat(0, SDL_HAT_UP), hat(0, SDL_HAT_CENTERED)},
+         {press(SDLK_UP), lift(SDLK_UP)}},
+        {"raw hat left to right",
+         R,
+         {hat(0, SDL_HAT_LEFT), hat(0, SDL_HAT_RIGHT)},
          {press(SDLK_LEFT), lift(SDLK_LEFT), press(SDLK_RIGHT)}},
-        {"raw hat diagonal", R, {hat(0, SDL_HAT_RIGHTDOWN), hat(0, SDL_HAT_LEFTUP)},
-         {press(SDLK_DOWN), press(SDLK_RIGHT), press(SDLK_UP), lift(SDLK_DOWN), press(SDLK_LEFT), lift(SDLK_RIGHT)}},
+        {"raw hat diagonal",
+         R,
+         {hat(0, SDL_HAT_RIGHTDOWN), hat(0, SDL_HAT_LEFTUP)},
+         {press(SDLK_DOWN), press(SDLK_RIGHT), press(SDLK_UP), lift(SDLK_DOWN), press(SDLK_LEFT),
+          lift(SDLK_RIGHT)}},
         {"raw hat 1", R, {hat(1, SDL_HAT_UP)}, {}},
-        {"raw axes 0 and 1", R, {axis(0, -20000), axis(1, 20000), axis(0, 0), axis(1, 0)},
+        {"raw axes 0 and 1",
+         R,
+         {axis(0, -20000), axis(1, 20000), axis(0, 0), axis(1, 0)},
          {press(SDLK_LEFT), press(SDLK_DOWN), lift(SDLK_LEFT), lift(SDLK_DOWN)}},
         {"raw axis 2", R, {axis(2, 32767)}, {}},
     };
@@ -153,7 +170,8 @@ TEST_F(GamepadTest, EachPadEventStandsForItsKeyInBothLayouts) {
         gamepad::pad.layout = c.layout;
         std::vector<std::string> seen;
         for (const SDL_Event& event : c.events) {
-            for (const gamepad::KeyEvent& key : gamepad::keysOf(throughTheQueue(event))) seen.push_back(describe(key));
+            for (const gamepad::KeyEvent& key : gamepad::keysOf(throughTheQueue(event)))
+                seen.push_back(describe(key));
         }
         std::vector<std::string> expected;
         for (const gamepad::KeyEvent& key : c.keys) expected.push_back(describe(key));
@@ -167,9 +185,9 @@ TEST_F(GamepadTest, TheStickPressesFarOutAndReleasesNearTheMiddle) {
         SDLKey held;  // SDLK_UNKNOWN: neither arrow of the axis
     };
     const Step steps[] = {
-        {16383, SDLK_UNKNOWN}, {16384, SDLK_RIGHT}, {8192, SDLK_RIGHT},  {8191, SDLK_UNKNOWN},
+        {16383, SDLK_UNKNOWN}, {16384, SDLK_RIGHT},    {8192, SDLK_RIGHT},  {8191, SDLK_UNKNOWN},
         {16000, SDLK_UNKNOWN}, {-16383, SDLK_UNKNOWN}, {-16384, SDLK_LEFT}, {-8192, SDLK_LEFT},
-        {-8191, SDLK_UNKNOWN}, {32767, SDLK_RIGHT}, {-32768, SDLK_LEFT}, {0, SDLK_UNKNOWN},
+        {-8191, SDLK_UNKNOWN}, {32767, SDLK_RIGHT},    {-32768, SDLK_LEFT}, {0, SDLK_UNKNOWN},
     };
     gamepad::pad.layout = Layout::Controller;
     for (const Step& step : steps) {
@@ -198,9 +216,10 @@ TEST_F(GamepadTest, AReadingThatFindsEverythingChangedPressesEachKeyOnce) {
         gamepad::PadState state;
         std::multiset<SDLKey> keys;
     } cases[] = {
-        {Layout::Controller, everything,
-         {SDLK_LCTRL, SDLK_ESCAPE, SDLK_SPACE, SDLK_RETURN, SDLK_ESCAPE, SDLK_LALT, SDLK_TAB, SDLK_BACKSPACE, SDLK_UP,
-          SDLK_DOWN, SDLK_LEFT, SDLK_RIGHT}},
+        {Layout::Controller,
+         everything,
+         {SDLK_LCTRL, SDLK_ESCAPE, SDLK_SPACE, SDLK_RETURN, SDLK_ESCAPE, SDLK_LALT, SDLK_TAB, SDLK_BACKSPACE,
+          SDLK_UP, SDLK_DOWN, SDLK_LEFT, SDLK_RIGHT}},
         {Layout::Raw, rawEverything, {SDLK_LCTRL, SDLK_ESCAPE, SDLK_UP, SDLK_DOWN, SDLK_LEFT, SDLK_RIGHT}},
     };
     for (const auto& c : cases) {
@@ -239,7 +258,7 @@ TEST_F(GamepadTest, PadPressesReachTheGlobalKeysAndTheScreens) {
         EXPECT_EQ(screenState, ScreenState::Menu);
 
         if (layout == Layout::Controller) {
-            queue({button(12, true), button(12, false), button(12, true)});  // d-pad down twice
+            queue({button(12, true), button(12, false), button(12, true)});                 // d-pad down twice
             queue({button(9, true), button(9, false), button(9, true), button(10, true)});  // TAB twice, BACKSPACE
             ASSERT_TRUE(runMainLoopPass(screen));
             EXPECT_EQ(menu_screen::menuSelection, 2);

@@ -38,7 +38,7 @@ TEST_F(MainLoopTest, EventsBehindAQuitRequestAreHandledAndNoFrameFollows) {
     queueQuit();
     queueKey(SDL_KEYDOWN, SDLK_SPACE);  // Title -> Menu, though queued after the quit
     queueKey(SDL_KEYUP, SDLK_SPACE);
-    queueKey(SDL_KEYDOWN, SDLK_DOWN);   // reaches the menu in the same drain
+    queueKey(SDL_KEYDOWN, SDLK_DOWN);  // reaches the menu in the same drain
     runMainLoop(screen);
 
     EXPECT_EQ(screenState, ScreenState::Menu);

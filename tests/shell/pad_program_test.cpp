@@ -52,7 +52,8 @@ GameRun playWithController(const std::string& script, bool switchOn, const std::
     EXPECT_EQ(testing_support::readAll(game), "");
     GameRun run{0, testing_support::readAllErrors(game)};
     run.status = testing_support::waitForExit(game, 200s);
-    EXPECT_EQ(readFile(directory.path() / "data/password.ini"), std::string(1, switchOn ? '\1' : '\0')) << run.errors;
+    EXPECT_EQ(readFile(directory.path() / "data/password.ini"), std::string(1, switchOn ? '\1' : '\0'))
+        << run.errors;
     return run;
 }
 

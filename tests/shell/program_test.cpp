@@ -76,7 +76,8 @@ TEST(ProgramTest, EveryRenameIsFollowedByASyncOfItsDirectory) {
     const std::filesystem::path log = directory.path() / "strace.log";
     // LeakSanitizer stops the game's threads with ptrace of its own, which strace holds.
     std::vector<std::string> settings = DummyDrivers;
-    for (std::string& setting : testing_support::sanitizerEnvironment("detect_leaks=0")) settings.push_back(setting);
+    for (std::string& setting : testing_support::sanitizerEnvironment("detect_leaks=0"))
+        settings.push_back(setting);
     auto game = testing_support::startGame(directory.path(), settings, false,
                                            {"strace", "-f", "-qq", "-y", "-o", log.string(), "-e",
                                             "trace=rename,renameat,renameat2,link,linkat,fsync,fdatasync"});

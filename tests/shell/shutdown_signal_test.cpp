@@ -30,7 +30,7 @@ struct LandingSignal {
     friend void PrintTo(const LandingSignal& c, std::ostream* out) { *out << c.name; }
 };
 
-int landing = 0;        // the signal to raise
+int landing = 0;  // the signal to raise
 bool raised = false;
 
 // The mixer's first write once SDL has quit: the restore of the player's volume.

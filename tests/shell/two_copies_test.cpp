@@ -34,9 +34,11 @@ const std::vector<std::string> DummyDrivers = {"SDL_VIDEODRIVER=dummy", "SDL_AUD
 // The inode of the progress file the process has open; 0 while it has none.
 ino_t openProgressFile(pid_t pid) {
     std::error_code error;
-    for (const fs::directory_entry& entry : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+    for (const fs::directory_entry& entry :
+         fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
         const std::string target = fs::read_symlink(entry.path(), error).string();
-        const bool progress = target.ends_with("/data/password.ini") || target.ends_with("/data/password.ini (deleted)");
+        const bool progress =
+            target.ends_with("/data/password.ini") || target.ends_with("/data/password.ini (deleted)");
         struct stat status {};
         if (progress && stat(entry.path().c_str(), &status) == 0) {
             return status.st_ino;
@@ -184,7 +186,8 @@ TEST_P(TwoSavesTest, EachLeavesItsWholeValueAndTheLastToSaveWins) {
     }
     if (ending == Ending::OlderKilled) {
         // What the kill left is removed by the next start.
-        ASSERT_EQ(leftovers(directory.path()), std::vector<std::string>{"config.new." + std::to_string(older.pid)});
+        ASSERT_EQ(leftovers(directory.path()),
+                  std::vector<std::string>{"config.new." + std::to_string(older.pid)});
         Child next = startFree();
         ASSERT_NE(waitForProgressFile(next.pid), 0u);
         endNormally(next, "the next copy");

@@ -36,10 +36,10 @@ constexpr int SettingsStayDirectory = -2;  // the directory is left in its place
 
 struct DamageCase {
     const char* name;
-    const char* file;    // relative to the working directory; null for no damage
+    const char* file;  // relative to the working directory; null for no damage
     Damage damage;
-    int firstByte;       // the first byte of an oversized or read-only file
-    int settingsAfter;   // the volume byte in "config" afterwards, or one of the two above
+    int firstByte;      // the first byte of an oversized or read-only file
+    int settingsAfter;  // the volume byte in "config" afterwards, or one of the two above
 };
 
 constexpr DamageCase DamageCases[] = {
@@ -104,9 +104,7 @@ class DamagedFileStartUp : public testing::TestWithParam<DamageCase> {
 protected:
     // The real data files beside a fresh working directory; an empty string when the
     // source tree has no such file.
-    std::string realDataFile(const char* name) {
-        return readFile(fs::path(KULIBRIX_SOURCE_DIR) / "data" / name);
-    }
+    std::string realDataFile(const char* name) { return readFile(fs::path(KULIBRIX_SOURCE_DIR) / "data" / name); }
 
     testing_support::ScopedWorkingDirectory workingDirectory;
 };
@@ -156,7 +154,8 @@ TEST_P(DamagedFileStartUp, ComesUpAndShutsDownKeepingWhatWasStored) {
         case Damage::Garbage: {
             const std::string real = readFile(damaged);
             if (real.empty()) GTEST_SKIP() << "no " << damage.file << " in the source tree to damage";
-            before = damage.damage == Damage::Truncated ? real.substr(0, real.size() / 2) : garbageLike(real, random);
+            before =
+                damage.damage == Damage::Truncated ? real.substr(0, real.size() / 2) : garbageLike(real, random);
             writeFile(damaged, before);
             break;
         }
@@ -165,8 +164,9 @@ TEST_P(DamagedFileStartUp, ComesUpAndShutsDownKeepingWhatWasStored) {
     const bool damagedWritable = damage.damage == Damage::ReadOnly && access(damaged.c_str(), W_OK) == 0;
 
     const StartUpResult run = startAndTerminate(root);
-    EXPECT_EQ(run.exitStatus, 0) << "99: an address or leak report, 98: undefined behaviour, -1: a signal; output:\n"
-                                 << run.output;
+    EXPECT_EQ(run.exitStatus, 0)
+        << "99: an address or leak report, 98: undefined behaviour, -1: a signal; output:\n"
+        << run.output;
 
     // The progress file: created holding 0 where there was none, otherwise exactly as it was.
     const fs::path progress = root / ProgressFile;
@@ -208,7 +208,9 @@ TEST_P(DamagedFileStartUp, ComesUpAndShutsDownKeepingWhatWasStored) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, DamagedFileStartUp, testing::ValuesIn(DamageCases),
-                         [](const testing::TestParamInfo<DamageCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<DamageCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace kulibrix::soak

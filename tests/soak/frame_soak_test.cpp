@@ -138,12 +138,13 @@ void printTally(const SoakTally& tally, std::uint64_t frames, std::uint64_t seed
                     static_cast<unsigned long long>(tally.framesIn[static_cast<std::size_t>(state)]),
                     static_cast<unsigned long long>(tally.entriesOf[static_cast<std::size_t>(state)]));
     }
-    std::printf("  levels entered %llu, completed %llu (boards cleared by hand %llu, final level completed %llu), "
-                "time-ups %llu, restarts after Exit %llu, marathons %llu\n",
-                static_cast<unsigned long long>(tally.levelEntries), static_cast<unsigned long long>(tally.completions),
-                static_cast<unsigned long long>(tally.boardsCleared),
-                static_cast<unsigned long long>(tally.gamesFinished), static_cast<unsigned long long>(tally.timeUps),
-                static_cast<unsigned long long>(tally.restarts), static_cast<unsigned long long>(tally.marathons));
+    std::printf(
+        "  levels entered %llu, completed %llu (boards cleared by hand %llu, final level completed %llu), "
+        "time-ups %llu, restarts after Exit %llu, marathons %llu\n",
+        static_cast<unsigned long long>(tally.levelEntries), static_cast<unsigned long long>(tally.completions),
+        static_cast<unsigned long long>(tally.boardsCleared), static_cast<unsigned long long>(tally.gamesFinished),
+        static_cast<unsigned long long>(tally.timeUps), static_cast<unsigned long long>(tally.restarts),
+        static_cast<unsigned long long>(tally.marathons));
     std::fflush(stdout);
 }
 
@@ -201,8 +202,10 @@ TEST_F(FrameSoak, EveryScreenHoldsUpUnderRandomPlay) {
 
     // A walk of the default length or longer must have been everywhere.
     if (settings.frames >= DefaultSoakFrames) {
-        for (const ScreenState state : {ScreenState::Title, ScreenState::Menu, ScreenState::Play, ScreenState::Credits}) {
-            EXPECT_GE(tally.entriesOf[static_cast<std::size_t>(state)], 5u) << ScreenNames[static_cast<int>(state)];
+        for (const ScreenState state :
+             {ScreenState::Title, ScreenState::Menu, ScreenState::Play, ScreenState::Credits}) {
+            EXPECT_GE(tally.entriesOf[static_cast<std::size_t>(state)], 5u)
+                << ScreenNames[static_cast<int>(state)];
         }
         EXPECT_GE(tally.completions, 5u);
         EXPECT_GE(tally.gamesFinished, 1u);

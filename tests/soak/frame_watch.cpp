@@ -47,8 +47,7 @@ std::string FrameWatch::checkLevel(SoakTally& tally) {
     }
     // A level entered on the same tick as the one before cannot be told apart, but it
     // cannot have lost a ball either: that takes a step of 301 ms.
-    const bool entered =
-        !inLevel_ || play.levelIndex != levelIndex_ || play.levelStartTick != levelStartTick_;
+    const bool entered = !inLevel_ || play.levelIndex != levelIndex_ || play.levelStartTick != levelStartTick_;
     if (entered) {
         ++tally.levelEntries;
         if (play.level.cells != LevelTable[static_cast<std::size_t>(play.levelIndex)].cells) {
@@ -60,7 +59,8 @@ std::string FrameWatch::checkLevel(SoakTally& tally) {
 
     std::array<int, BallColourCount> balls{};
     for (const Cell cell : play.level.cells) {
-        if (cell != EmptyCell && cell > ShrunkBall) return levelName() + " has a cell holding " + std::to_string(cell);
+        if (cell != EmptyCell && cell > ShrunkBall)
+            return levelName() + " has a cell holding " + std::to_string(cell);
         if (rules::isBall(cell)) ++balls[static_cast<std::size_t>(cell - RedBall)];
     }
     if (play.level.playerX >= BoardColumns || play.level.playerY >= BoardRows) {
@@ -73,8 +73,8 @@ std::string FrameWatch::checkLevel(SoakTally& tally) {
     }
     for (std::size_t colour = 0; colour < BallColourCount && !entered; ++colour) {
         if (balls[colour] > ballsOf_[colour]) {
-            return levelName() + " gained a " + ColourNames[colour] + " ball: " + std::to_string(ballsOf_[colour]) +
-                   " -> " + std::to_string(balls[colour]);
+            return levelName() + " gained a " + ColourNames[colour] +
+                   " ball: " + std::to_string(ballsOf_[colour]) + " -> " + std::to_string(balls[colour]);
         }
     }
 

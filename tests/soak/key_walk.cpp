@@ -16,33 +16,32 @@ struct WeightedKey {
 
 // Title and credits: one event in ten leads on to the menu.
 constexpr WeightedKey PictureScreenKeys[] = {
-    {SDLK_SPACE, 2}, {SDLK_RETURN, 2}, {SDLK_ESCAPE, 2}, {SDLK_LCTRL, 2}, {SDLK_LALT, 2},
-    {SDLK_UP, 10},   {SDLK_DOWN, 10},  {SDLK_LEFT, 10},  {SDLK_RIGHT, 10}, {SDLK_TAB, 8},
-    {SDLK_BACKSPACE, 8}, {SDLK_F4, 4}, {AnyKey, 30},
+    {SDLK_SPACE, 2},     {SDLK_RETURN, 2}, {SDLK_ESCAPE, 2}, {SDLK_LCTRL, 2},  {SDLK_LALT, 2},
+    {SDLK_UP, 10},       {SDLK_DOWN, 10},  {SDLK_LEFT, 10},  {SDLK_RIGHT, 10}, {SDLK_TAB, 8},
+    {SDLK_BACKSPACE, 8}, {SDLK_F4, 4},     {AnyKey, 30},
 };
 
 // The menu: the highlight moves a lot, an entry is chosen about every eighth event,
 // and ESC is rare, so Play, Credits and Exit all follow often.
 constexpr WeightedKey MenuKeys[] = {
-    {SDLK_UP, 20},   {SDLK_DOWN, 20}, {SDLK_LCTRL, 6},  {SDLK_LALT, 6},  {SDLK_ESCAPE, 1},
-    {SDLK_RETURN, 4}, {SDLK_TAB, 6},  {SDLK_BACKSPACE, 6}, {SDLK_SPACE, 5}, {SDLK_LEFT, 3},
-    {SDLK_RIGHT, 3}, {SDLK_F4, 2},    {AnyKey, 18},
+    {SDLK_UP, 20},    {SDLK_DOWN, 20}, {SDLK_LCTRL, 6},     {SDLK_LALT, 6},  {SDLK_ESCAPE, 1},
+    {SDLK_RETURN, 4}, {SDLK_TAB, 6},   {SDLK_BACKSPACE, 6}, {SDLK_SPACE, 5}, {SDLK_LEFT, 3},
+    {SDLK_RIGHT, 3},  {SDLK_F4, 2},    {AnyKey, 18},
 };
 
 // Play: the arrows act through the held keys; ESC and SPACE are rare enough that
 // many levels run into their time limit.
 constexpr WeightedKey PlayKeys[] = {
-    {SDLK_UP, 1200},  {SDLK_DOWN, 1200}, {SDLK_LEFT, 1200}, {SDLK_RIGHT, 1200},
-    {SDLK_ESCAPE, 12}, {SDLK_SPACE, 4},   {SDLK_RETURN, 20}, {SDLK_LCTRL, 200},
-    {SDLK_LALT, 200}, {SDLK_TAB, 300},   {SDLK_BACKSPACE, 300}, {SDLK_F4, 50},
-    {AnyKey, 2000},
+    {SDLK_UP, 1200},       {SDLK_DOWN, 1200}, {SDLK_LEFT, 1200}, {SDLK_RIGHT, 1200}, {SDLK_ESCAPE, 12},
+    {SDLK_SPACE, 4},       {SDLK_RETURN, 20}, {SDLK_LCTRL, 200}, {SDLK_LALT, 200},   {SDLK_TAB, 300},
+    {SDLK_BACKSPACE, 300}, {SDLK_F4, 50},     {AnyKey, 2000},
 };
 
 // Play in a marathon: the same without ESC and SPACE.
 constexpr WeightedKey MarathonKeys[] = {
-    {SDLK_UP, 1200},  {SDLK_DOWN, 1200}, {SDLK_LEFT, 1200}, {SDLK_RIGHT, 1200},
-    {SDLK_RETURN, 20}, {SDLK_LCTRL, 200}, {SDLK_LALT, 200}, {SDLK_TAB, 300},
-    {SDLK_BACKSPACE, 300}, {SDLK_F4, 50}, {AnyKey, 2000},
+    {SDLK_UP, 1200},       {SDLK_DOWN, 1200}, {SDLK_LEFT, 1200}, {SDLK_RIGHT, 1200},
+    {SDLK_RETURN, 20},     {SDLK_LCTRL, 200}, {SDLK_LALT, 200},  {SDLK_TAB, 300},
+    {SDLK_BACKSPACE, 300}, {SDLK_F4, 50},     {AnyKey, 2000},
 };
 
 // The keys the game reads or reacts to, shuffled in the held state now and then.
@@ -64,9 +63,7 @@ SDLKey pickFrom(const WeightedKey (&table)[N], std::mt19937_64& random) {
 
 }  // namespace
 
-bool KeyWalk::chance(double probability) {
-    return std::bernoulli_distribution(probability)(random_);
-}
+bool KeyWalk::chance(double probability) { return std::bernoulli_distribution(probability)(random_); }
 
 Uint32 KeyWalk::nextGap() {
     const double roll = std::uniform_real_distribution<double>(0.0, 1.0)(random_);
@@ -81,9 +78,15 @@ Uint32 KeyWalk::nextGap() {
 SDLKey KeyWalk::pickKey(ScreenState state) {
     SDLKey key = AnyKey;
     switch (state) {
-        case ScreenState::Menu: key = pickFrom(MenuKeys, random_); break;
-        case ScreenState::Play: key = marathon_ ? pickFrom(MarathonKeys, random_) : pickFrom(PlayKeys, random_); break;
-        default: key = pickFrom(PictureScreenKeys, random_); break;
+        case ScreenState::Menu:
+            key = pickFrom(MenuKeys, random_);
+            break;
+        case ScreenState::Play:
+            key = marathon_ ? pickFrom(MarathonKeys, random_) : pickFrom(PlayKeys, random_);
+            break;
+        default:
+            key = pickFrom(PictureScreenKeys, random_);
+            break;
     }
     // Any symbol at all; in a marathon not the two that would end it.
     while (key == AnyKey || (marathon_ && (key == SDLK_ESCAPE || key == SDLK_SPACE))) {

@@ -48,7 +48,7 @@ constexpr const char* Level7 = "RURURRRRDRDDLDLLUDRRURULLLULLLDRRR";
 TEST(FastestRun, ResumingKeepsProvenLinesAndSearchesTheRestAgain) {
     struct Case {
         const char* name;
-        std::string line8;  // what the file gives for level index 8
+        std::string line8;    // what the file gives for level index 8
         SolutionLine after8;  // moves empty: any sequence of that time
     };
     const std::string slower8 = std::string("DU") + Level8;  // a step down and back first

@@ -25,9 +25,9 @@ namespace {
 constexpr int Unreachable = 1 << 30;
 
 struct StateGraph {
-    std::vector<LevelRecord> states;             // states[0] is the start
+    std::vector<LevelRecord> states;                     // states[0] is the start
     std::vector<std::vector<std::pair<int, int>>> into;  // (from, ms) of each move into a state
-    std::vector<int> toClear;                    // fastest ms from each state to a clear board
+    std::vector<int> toClear;                            // fastest ms from each state to a clear board
 };
 
 std::string boardKey(const LevelRecord& level) {
@@ -100,21 +100,39 @@ struct SmallBoard {
 
 const std::vector<SmallBoard>& smallBoards() {
     static const std::vector<SmallBoard> boards = {
-        {"one pair, a walk between", 1, 1, {{0, "1111111"}, {1, "1.....1"}, {2, "1.R.R.1"}, {3, "1.....1"}, {4, "1111111"}}},
-        {"two colours crossing", 1, 1,
+        {"one pair, a walk between",
+         1,
+         1,
+         {{0, "1111111"}, {1, "1.....1"}, {2, "1.R.R.1"}, {3, "1.....1"}, {4, "1111111"}}},
+        {"two colours crossing",
+         1,
+         1,
          {{0, "111111"}, {1, "1....1"}, {2, "1.RB.1"}, {3, "1.BR.1"}, {4, "1....1"}, {5, "111111"}}},
-        {"three of a colour", 3, 3,
+        {"three of a colour",
+         3,
+         3,
          {{0, "1111111"}, {1, "1.....1"}, {2, "1.R.R.1"}, {3, "1.....1"}, {4, "1..R..1"}, {5, "1111111"}}},
-        {"four of a colour and a pair", 5, 1,
+        {"four of a colour and a pair",
+         5,
+         1,
          {{0, "1111111"}, {1, "1G.G..1"}, {2, "1.P.G.1"}, {3, "1G...P1"}, {4, "1111111"}}},
-        {"a pair that meets round a corner", 1, 1,
+        {"a pair that meets round a corner",
+         1,
+         1,
          {{0, "1111111"}, {1, "1.....1"}, {2, "1.R...1"}, {3, "1.....1"}, {4, "1...R.1"}, {5, "1111111"}}},
         {"a ball in a corner", 3, 2, {{0, "111111"}, {1, "1R...1"}, {2, "1....1"}, {3, "1..R.1"}, {4, "111111"}}},
-        {"balls in each other's way", 3, 3,
+        {"balls in each other's way",
+         3,
+         3,
          {{0, "1111111"}, {1, "1.....1"}, {2, "1BR.RB1"}, {3, "1..1..1"}, {4, "1111111"}}},
         {"lost: lone colour", 1, 1, {{0, "11111"}, {1, "1...1"}, {2, "1.R.1"}, {3, "1B.B1"}, {4, "11111"}}},
-        {"a pair of each colour, apart", 5, 2, {{0, "1111111111"}, {1, "1.R.R.B.B1"}, {2, "1........1"}, {3, "1111111111"}}},
-        {"two pairs apart, the robot far off", 7, 3,
+        {"a pair of each colour, apart",
+         5,
+         2,
+         {{0, "1111111111"}, {1, "1.R.R.B.B1"}, {2, "1........1"}, {3, "1111111111"}}},
+        {"two pairs apart, the robot far off",
+         7,
+         3,
          {{0, "111111111"}, {1, "1R.R....1"}, {2, "1.......1"}, {3, "1....B.B1"}, {4, "111111111"}}},
     };
     return boards;
@@ -229,23 +247,54 @@ TEST(LowerBound, PricesGroupsOfAColourTheWalkToThePushAndTheStepsBetweenColours)
     const Case cases[] = {
         // Two pairs three cells apart: each pair needs two pushes and a marking; the
         // far pairing, or one ball alone, is never cheaper.
-        {"two pairs", {"", 5, 1, {{0, "1111111111111"}, {1, "1...........1"}, {2, "1.R..R.R..R.1"},
-                                 {3, "1...........1"}, {4, "1111111111111"}}},
-         2 * (2 * step + marking), 0, 2 * (2 * step + marking)},
+        {"two pairs",
+         {"",
+          5,
+          1,
+          {{0, "1111111111111"},
+           {1, "1...........1"},
+           {2, "1.R..R.R..R.1"},
+           {3, "1...........1"},
+           {4, "1111111111111"}}},
+         2 * (2 * step + marking),
+         0,
+         2 * (2 * step + marking)},
         // Three: the lowest one comes up between the others, and all three vanish.
-        {"three", {"", 3, 5, {{0, "1111111"}, {1, "1.....1"}, {2, "1.R.R.1"}, {3, "1.....1"},
-                             {4, "1..R..1"}, {5, "1.....1"}, {6, "1111111"}}},
-         2 * step + marking, 0, 2 * step + marking},
+        {"three",
+         {"",
+          3,
+          5,
+          {{0, "1111111"},
+           {1, "1.....1"},
+           {2, "1.R.R.1"},
+           {3, "1.....1"},
+           {4, "1..R..1"},
+           {5, "1.....1"},
+           {6, "1111111"}}},
+         2 * step + marking,
+         0,
+         2 * step + marking},
         // The robot walks three cells before it can push a ball.
-        {"a walk first", {"", 7, 1, {{0, "111111111"}, {1, "1.......1"}, {2, "1.R.R...1"},
-                                    {3, "1.......1"}, {4, "111111111"}}},
-         step + marking, 3, 3 * step + step + marking},
+        {"a walk first",
+         {"", 7, 1, {{0, "111111111"}, {1, "1.......1"}, {2, "1.R.R...1"}, {3, "1.......1"}, {4, "111111111"}}},
+         step + marking,
+         3,
+         3 * step + step + marking},
         // A pair of each colour, far apart: after the first push of red (one step to
         // it) the robot steps at least two cells to the blues, then blue's push and
         // marking (red's marking may fall in those steps).
-        {"two colours apart", {"", 6, 2, {{0, "1111111111111"}, {1, "1...........1"}, {2, "1.R.R...B.B.1"},
-                                         {3, "1...........1"}, {4, "1111111111111"}}},
-         step + marking, 1, (1 + 2 + 1) * step + marking},
+        {"two colours apart",
+         {"",
+          6,
+          2,
+          {{0, "1111111111111"},
+           {1, "1...........1"},
+           {2, "1.R.R...B.B.1"},
+           {3, "1...........1"},
+           {4, "1111111111111"}}},
+         step + marking,
+         1,
+         (1 + 2 + 1) * step + marking},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -39,13 +39,20 @@ inline LevelRecord robotAt(int x, int y, std::initializer_list<Placed> cells = {
 // Legend as in the level maps, plus '#' marked (9) and '~' shrunk (10).
 inline Cell cellFromChar(char c) {
     switch (c) {
-        case '.': return EmptyCell;
-        case 'R': return RedBall;
-        case 'B': return BlueBall;
-        case 'G': return GreenBall;
-        case 'P': return PurpleBall;
-        case '#': return MarkedBall;
-        case '~': return ShrunkBall;
+        case '.':
+            return EmptyCell;
+        case 'R':
+            return RedBall;
+        case 'B':
+            return BlueBall;
+        case 'G':
+            return GreenBall;
+        case 'P':
+            return PurpleBall;
+        case '#':
+            return MarkedBall;
+        case '~':
+            return ShrunkBall;
         default:
             if (c >= '0' && c <= '4') return static_cast<Cell>(c - '0');
     }

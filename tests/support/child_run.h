@@ -9,9 +9,9 @@
 namespace kulibrix::testing_support {
 
 struct ChildEnd {
-    bool exited = false;      // false: ended by a signal, or killed at the time limit
-    int status = -1;          // the exit status: 0 when the body passed, 1 when it failed
-    int signal = 0;           // the signal that ended it, if one did
+    bool exited = false;  // false: ended by a signal, or killed at the time limit
+    int status = -1;      // the exit status: 0 when the body passed, 1 when it failed
+    int signal = 0;       // the signal that ended it, if one did
     bool timedOut = false;
 };
 

@@ -27,12 +27,12 @@ inline const char* nameOf(Call call) {
 inline void PrintTo(Call call, std::ostream* out) { *out << nameOf(call); }
 
 struct Recording {
-    std::string watched;                     // a file whose contents are noted at every call
-    std::optional<Call> failing;             // this kind of call fails, with failingError
+    std::string watched;          // a file whose contents are noted at every call
+    std::optional<Call> failing;  // this kind of call fails, with failingError
     int failingError = EIO;
 
     std::vector<Call> calls;
-    std::vector<std::string> files;          // the file synced, or the name renamed or linked to
+    std::vector<std::string> files;                         // the file synced, or the name renamed or linked to
     std::vector<std::optional<std::string>> watchedAtCall;  // its contents before each call; none: missing
 };
 

@@ -85,10 +85,18 @@ Uint32 surfacePixel(SDL_Surface* surface, int x, int y) {
     const Uint8* row = static_cast<const Uint8*>(surface->pixels) + y * surface->pitch;
     Uint32 value = 0;
     switch (surface->format->BytesPerPixel) {
-        case 1: value = row[x]; break;
-        case 2: value = reinterpret_cast<const Uint16*>(row)[x]; break;
-        case 4: value = reinterpret_cast<const Uint32*>(row)[x]; break;
-        default: value = row[3 * x] | row[3 * x + 1] << 8 | row[3 * x + 2] << 16; break;
+        case 1:
+            value = row[x];
+            break;
+        case 2:
+            value = reinterpret_cast<const Uint16*>(row)[x];
+            break;
+        case 4:
+            value = reinterpret_cast<const Uint32*>(row)[x];
+            break;
+        default:
+            value = row[3 * x] | row[3 * x + 1] << 8 | row[3 * x + 2] << 16;
+            break;
     }
     Uint8 r, g, b;
     SDL_GetRGB(value, surface->format, &r, &g, &b);

@@ -34,12 +34,12 @@ void PlayTest::SetUp() {
     GameTest::SetUp();
     if (HasFatalFailure()) return;
     const SDL_PixelFormat* f = screen->format;
-    expected_ = SDL_CreateRGBSurface(SDL_SWSURFACE, 320, 240, f->BitsPerPixel, f->Rmask, f->Gmask,
-                                     f->Bmask, f->Amask);
+    expected_ =
+        SDL_CreateRGBSurface(SDL_SWSURFACE, 320, 240, f->BitsPerPixel, f->Rmask, f->Gmask, f->Bmask, f->Amask);
     ASSERT_NE(expected_, nullptr);
-    pictures_ = {makePicture(xpm::PlayBackground), makePicture(xpm::TileSheet),
-                 makePicture(xpm::PlayerSheet),    makePicture(xpm::ClockIcon),
-                 makePicture(xpm::DigitSheet),     makePicture(xpm::TimeUpBanner),
+    pictures_ = {makePicture(xpm::PlayBackground),  makePicture(xpm::TileSheet),
+                 makePicture(xpm::PlayerSheet),     makePicture(xpm::ClockIcon),
+                 makePicture(xpm::DigitSheet),      makePicture(xpm::TimeUpBanner),
                  makePicture(xpm::LevelDoneBanner), makePicture(xpm::GameFinishedBanner)};
     for (SDL_Surface* p : {pictures_.background, pictures_.tiles, pictures_.player, pictures_.clock,
                            pictures_.digits, pictures_.timeUp, pictures_.levelDone, pictures_.gameFinished})
@@ -49,8 +49,7 @@ void PlayTest::SetUp() {
 
 void PlayTest::TearDown() {
     for (SDL_Surface** p : {&pictures_.background, &pictures_.tiles, &pictures_.player, &pictures_.clock,
-                            &pictures_.digits, &pictures_.timeUp, &pictures_.levelDone,
-                            &pictures_.gameFinished})
+                            &pictures_.digits, &pictures_.timeUp, &pictures_.levelDone, &pictures_.gameFinished})
         freePicture(*p);
     if (expected_ != nullptr) SDL_FreeSurface(expected_);
     GameTest::TearDown();

@@ -7,8 +7,7 @@
 
 namespace kulibrix::testing_support {
 
-ScopedWorkingDirectory::ScopedWorkingDirectory(bool withData)
-    : previous_(std::filesystem::current_path()) {
+ScopedWorkingDirectory::ScopedWorkingDirectory(bool withData) : previous_(std::filesystem::current_path()) {
     std::string pattern = (std::filesystem::temp_directory_path() / "kulibrix-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     path_ = pattern;

@@ -20,7 +20,13 @@ struct Mapping {
 
 TEST(LoudnessTest, MasterVolumeLevelsBecomeMixerVolumes) {
     constexpr Mapping Mappings[] = {
-        {0, 0}, {2, 3}, {50, 64}, {68, 87}, {70, 90}, {98, 125}, {100, MIX_MAX_VOLUME},
+        {0, 0},
+        {2, 3},
+        {50, 64},
+        {68, 87},
+        {70, 90},
+        {98, 125},
+        {100, MIX_MAX_VOLUME},
         {-4, 0},                // below the range: silent
         {200, MIX_MAX_VOLUME},  // an edited settings byte above 100: full, never louder
     };

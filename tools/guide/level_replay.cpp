@@ -50,8 +50,7 @@ struct FrameDriver {
     }
 };
 
-ReplayRecord playThrough(SDL_Surface* screen, int index, std::string_view moves, Uint32 bannerMs,
-                         FrameSink sink) {
+ReplayRecord playThrough(SDL_Surface* screen, int index, std::string_view moves, Uint32 bannerMs, FrameSink sink) {
     ReplayRecord record;
     ticks = EntryTick;
     heldKeys.fill(0);
@@ -108,8 +107,7 @@ ReplayRecord playThrough(SDL_Surface* screen, int index, std::string_view moves,
 
 }  // namespace
 
-ReplayRecord replayLevel(SDL_Surface* screen, int index, std::string_view moves, Uint32 bannerMs,
-                         FrameSink sink) {
+ReplayRecord replayLevel(SDL_Surface* screen, int index, std::string_view moves, Uint32 bannerMs, FrameSink sink) {
     tickSource = readTicks;
     keyStateSource = readHeldKeys;
     ReplayRecord record = playThrough(screen, index, moves, bannerMs, sink);

@@ -25,7 +25,6 @@ using FrameSink = void (*)(SDL_Surface* screen, int frameNumber);
 // Enters level index from the title, as a player would, and plays moves (U, L, R, D),
 // then keeps drawing the completion banner for bannerMs. The game must be drawing
 // on screen, with the clock and key seam left to this function.
-ReplayRecord replayLevel(SDL_Surface* screen, int index, std::string_view moves, Uint32 bannerMs,
-                         FrameSink sink);
+ReplayRecord replayLevel(SDL_Surface* screen, int index, std::string_view moves, Uint32 bannerMs, FrameSink sink);
 
 }  // namespace kulibrix::guide

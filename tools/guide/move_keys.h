@@ -8,11 +8,16 @@ namespace kulibrix {
 
 constexpr SDLKey arrowKeyFor(char move) {
     switch (move) {
-        case 'U': return SDLK_UP;
-        case 'L': return SDLK_LEFT;
-        case 'R': return SDLK_RIGHT;
-        case 'D': return SDLK_DOWN;
-        default: return SDLK_UNKNOWN;
+        case 'U':
+            return SDLK_UP;
+        case 'L':
+            return SDLK_LEFT;
+        case 'R':
+            return SDLK_RIGHT;
+        case 'D':
+            return SDLK_DOWN;
+        default:
+            return SDLK_UNKNOWN;
     }
 }
 

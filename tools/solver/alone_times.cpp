@@ -80,7 +80,8 @@ long Builder::indexOf(Alone s) const {
     }
     for (int i = 0; i < t_.balls; ++i)
         for (int j = i + 1; j < t_.balls; ++j)
-            if (besideEachOther(s.cells[static_cast<std::size_t>(i)], s.cells[static_cast<std::size_t>(j)])) return -1;
+            if (besideEachOther(s.cells[static_cast<std::size_t>(i)], s.cells[static_cast<std::size_t>(j)]))
+                return -1;
     const int r = t_.robotIndex[static_cast<std::size_t>(s.robot)];
     if (r < 0 || ballAt(s, s.robot) >= 0) return -1;
     // Ball numbers follow the cells' order, so sorted cells give sorted numbers.
@@ -211,7 +212,8 @@ std::array<AloneSteps, 2> aloneStepsOf(const LevelRecord& level, const Board& wa
     for (int balls = 2; balls <= 3; ++balls) {
         AloneSteps& t = tables[static_cast<std::size_t>(balls - 2)];
         t.ballIndex.fill(-1);
-        for (const std::int16_t c : ballCells) t.ballIndex[static_cast<std::size_t>(c)] = static_cast<std::int16_t>(t.ballCells++);
+        for (const std::int16_t c : ballCells)
+            t.ballIndex[static_cast<std::size_t>(c)] = static_cast<std::int16_t>(t.ballCells++);
         t.robotIndex = robotIndex;
         t.robotCells = robotCells;
         const std::size_t size = choose(t.ballCells, balls) * static_cast<std::size_t>(robotCells);

@@ -16,9 +16,9 @@ namespace kulibrix::solver {
 
 struct AloneSteps {
     static constexpr std::uint8_t Unreached = 0xFF;  // the colour can never vanish from there
-    int balls = 0;        // 0: no table for this colour
-    int ballCells = 0;    // cells a ball can stand on, numbered in ballIndex
-    int robotCells = 0;   // cells the robot can stand on, numbered in robotIndex
+    int balls = 0;                                   // 0: no table for this colour
+    int ballCells = 0;                               // cells a ball can stand on, numbered in ballIndex
+    int robotCells = 0;                              // cells the robot can stand on, numbered in robotIndex
     std::array<std::int16_t, BoardCellCount> ballIndex{};
     std::array<std::int16_t, BoardCellCount> robotIndex{};
     std::vector<std::uint8_t> steps;  // by arrangement, then robot cell; at most 254 counted

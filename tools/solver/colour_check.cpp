@@ -35,8 +35,8 @@ bool ColourCheck::mayClear(const Key& key) {
             quick.maxStates = limits_.statesPerCheck;
             scratch_.clear();
             std::uint32_t goal = NoNode;
-            const bool possible = runSearch(ground_, alone, timing_, quick, scratch_, goal, nullptr) !=
-                                  Outcome::Exhausted;
+            const bool possible =
+                runSearch(ground_, alone, timing_, quick, scratch_, goal, nullptr) != Outcome::Exhausted;
             known = verdicts_.emplace(alone, possible).first;
         }
         if (!known->second) return false;

@@ -48,7 +48,9 @@ int spreadMs(const Ground& ground, const ColourCells& colour, const Timing& timi
 // push moves one ball, so the group's pushes are the sum over its balls; the centre
 // moves at least once, twice to land where it started.
 int groupPushes(const Ground& ground, const ColourCells& colour, const std::array<int, 4>& members, int k) {
-    const auto at = [&](int i) { return colour.cells[static_cast<std::size_t>(members[static_cast<std::size_t>(i)])]; };
+    const auto at = [&](int i) {
+        return colour.cells[static_cast<std::size_t>(members[static_cast<std::size_t>(i)])];
+    };
     if (k == 2) return ground.meetPushes(at(0), at(1));
     int best = Never;
     for (int centre = 0; centre < k; ++centre) {
@@ -119,7 +121,8 @@ int colourMs(const Ground& ground, const ColourCells& colour, const Timing& timi
             for (int j = i + 1; j < restCount; ++j) {
                 const int y = rest[static_cast<std::size_t>(j)];
                 tryGroup({lowest, x, y, 0}, 3);
-                for (int l = j + 1; l < restCount; ++l) tryGroup({lowest, x, y, rest[static_cast<std::size_t>(l)]}, 4);
+                for (int l = j + 1; l < restCount; ++l)
+                    tryGroup({lowest, x, y, rest[static_cast<std::size_t>(l)]}, 4);
             }
         }
         best[mask] = b;
@@ -219,11 +222,14 @@ int colourOrderMs(const Ground& ground, const std::array<ColourCells, ColourCoun
         const int first = present[static_cast<std::size_t>(order[0])];
         if (firstWalk[static_cast<std::size_t>(first)] < 0) continue;  // nothing of it can be pushed first
         int rest = 0;
-        for (int i = 0; i < count; ++i) rest += colourMsOf[static_cast<std::size_t>(present[static_cast<std::size_t>(order[static_cast<std::size_t>(i)])])];
+        for (int i = 0; i < count; ++i)
+            rest += colourMsOf[static_cast<std::size_t>(
+                present[static_cast<std::size_t>(order[static_cast<std::size_t>(i)])])];
         int steps = firstWalk[static_cast<std::size_t>(first)];
         int largest = steps * timing.stepMs() + rest;
         for (int j = 1; j < count; ++j) {
-            rest -= colourMsOf[static_cast<std::size_t>(present[static_cast<std::size_t>(order[static_cast<std::size_t>(j - 1)])])];
+            rest -= colourMsOf[static_cast<std::size_t>(
+                present[static_cast<std::size_t>(order[static_cast<std::size_t>(j - 1)])])];
             steps += between[static_cast<std::size_t>(order[static_cast<std::size_t>(j - 1)])]
                             [static_cast<std::size_t>(order[static_cast<std::size_t>(j)])];
             if (steps >= Never) break;  // no such order
@@ -264,7 +270,8 @@ std::optional<int> timeStillNeeded(const Ground& ground, const Key& key, const B
     std::array<int, ColourCount> ms{};
     for (int c = 0; c < ColourCount; ++c) {
         const ColourCells& colour = colours[static_cast<std::size_t>(c)];
-        ms[static_cast<std::size_t>(c)] = costs ? costs->msFor(ground, colour, timing) : colourMs(ground, colour, timing);
+        ms[static_cast<std::size_t>(c)] =
+            costs ? costs->msFor(ground, colour, timing) : colourMs(ground, colour, timing);
         if (ms[static_cast<std::size_t>(c)] >= LostMs) return std::nullopt;
     }
     int total = colourOrderMs(ground, colours, ms, walksToFirstPush(cells, key.robot), timing);

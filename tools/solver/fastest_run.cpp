@@ -69,21 +69,22 @@ int runFastest(const FastestRun& run) {
         levels.push_back(w);
     }
 
-    std::atomic<std::size_t> allowed{static_cast<std::size_t>(
-        memoryBudgetBytes(run.memoryMiB, std::numeric_limits<std::size_t>::max()))};
+    std::atomic<std::size_t> allowed{
+        static_cast<std::size_t>(memoryBudgetBytes(run.memoryMiB, std::numeric_limits<std::size_t>::max()))};
     bool allGood = true;
     int proven = 0;
     const auto describe = [&] {
         char text[640];
-        const int kept = static_cast<int>(std::count_if(levels.begin(), levels.end(), [](const LevelWork& w) { return w.kept; }));
+        const int kept = static_cast<int>(
+            std::count_if(levels.begin(), levels.end(), [](const LevelWork& w) { return w.kept; }));
         std::snprintf(text, sizeof text,
                       "# Budget: one level at a time, searched by %d threads, at most %d s and %ld MiB\n"
                       "# of memory a level%s.\n"
                       "# This run took %.0f s and searched %d levels (%d kept proven from the file it\n"
                       "# resumed); the file marks %d of %d levels proven.\n",
                       run.threads, run.secondsPerLevel, run.memoryMiB,
-                      run.totalSeconds > 0 ? ", the levels left sharing the run's time" : "", secondsSince(started),
-                      static_cast<int>(levels.size()) - kept, kept,
+                      run.totalSeconds > 0 ? ", the levels left sharing the run's time" : "",
+                      secondsSince(started), static_cast<int>(levels.size()) - kept, kept,
                       static_cast<int>(std::count_if(fastest.begin(), fastest.end(),
                                                      [](const auto& l) { return l.second.proven; })),
                       static_cast<int>(fastest.size()));
@@ -123,7 +124,8 @@ int runFastest(const FastestRun& run) {
         }
         double seconds = run.secondsPerLevel;
         if (run.totalSeconds > 0)
-            seconds = std::min(seconds, (run.totalSeconds - secondsSince(started)) / std::max(1, toSearch - searched));
+            seconds =
+                std::min(seconds, (run.totalSeconds - secondsSince(started)) / std::max(1, toSearch - searched));
         seconds = std::max(seconds, 1.0);
         ++searched;
 
@@ -146,9 +148,13 @@ int runFastest(const FastestRun& run) {
         w.seconds = secondsSince(began);
         // A bound found before still holds; the higher of the two is kept.
         if (!w.result.proven && !w.result.moves.empty())
-            w.result.lowerBoundMs = std::min(std::max(before.lowerBoundMs, w.result.lowerBoundMs), w.result.timeMs);
+            w.result.lowerBoundMs =
+                std::min(std::max(before.lowerBoundMs, w.result.lowerBoundMs), w.result.timeMs);
         std::fprintf(stderr, "level %d (index %d): %s %ld ms, bound %ld ms, %zu states, %.0f MiB, %.1f s\n",
-                     level.levelNumber, w.index, w.result.moves.empty() ? "nothing" : w.result.proven ? "proven" : "known",
+                     level.levelNumber, w.index,
+                     w.result.moves.empty() ? "nothing"
+                     : w.result.proven      ? "proven"
+                                            : "known",
                      w.result.timeMs, w.result.lowerBoundMs, w.result.states,
                      static_cast<double>(w.result.peakBytes) / (1 << 20), w.seconds);
         if (replays(level, w.result, run.timing, replay)) {
@@ -167,9 +173,11 @@ int runFastest(const FastestRun& run) {
         proven += ok && r.proven ? 1 : 0;
         std::printf("%5d %5d %5d %8d %9ld %9ld %6.1f%%  %-7s %9zu %4zu %9.1f%s%s\n", w.index, level.levelNumber,
                     replay.moves, replay.markings, replay.timeMs, r.lowerBoundMs,
-                    r.timeMs > 0 ? 100.0 * static_cast<double>(r.timeMs - r.lowerBoundMs) / static_cast<double>(r.timeMs) : 0.0,
-                    r.proven ? "proven" : "known", r.states, r.peakBytes >> 20, w.seconds, w.kept ? "  (kept)" : "",
-                    ok ? "" : "  FAILED");
+                    r.timeMs > 0
+                        ? 100.0 * static_cast<double>(r.timeMs - r.lowerBoundMs) / static_cast<double>(r.timeMs)
+                        : 0.0,
+                    r.proven ? "proven" : "known", r.states, r.peakBytes >> 20, w.seconds,
+                    w.kept ? "  (kept)" : "", ok ? "" : "  FAILED");
     }
     std::printf("took %.1f s for %d levels, %d searched with %d threads; %d proven\n", secondsSince(started),
                 static_cast<int>(levels.size()), searched, run.threads, proven);

@@ -13,14 +13,14 @@ struct FastestRun {
     Timing timing;
     int first = 0;
     int last = 0;
-    int threads = 15;              // searching one level together
+    int threads = 15;  // searching one level together
     int secondsPerLevel = 600;
-    int totalSeconds = 0;          // for the whole run, shared by the levels left (0: no limit)
-    long memoryMiB = 20 * 1024;    // for the level being searched
-    double sparePercent = 10;      // the first sequence must leave this much of the limit
-    double progressSeconds = 30;   // how often a level's search reports
+    int totalSeconds = 0;                  // for the whole run, shared by the levels left (0: no limit)
+    long memoryMiB = 20 * 1024;            // for the level being searched
+    double sparePercent = 10;              // the first sequence must leave this much of the limit
+    double progressSeconds = 30;           // how often a level's search reports
     std::size_t fasterStates = 2'000'000;  // for each search that trusts its estimate more
-    std::string output;            // empty: write nothing
+    std::string output;                    // empty: write nothing
     // Read output first: its proven levels are kept, its known ones are searched
     // again starting from their sequence, and every other line is kept as well.
     bool resume = false;

@@ -19,8 +19,8 @@ namespace kulibrix::solver {
 struct FastestBudget {
     std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max();
     const std::atomic<std::size_t>* bytesAllowed = nullptr;  // null: no cap
-    int timeLimitMs = 0;  // only sequences within this count (0: any)
-    int threads = 1;      // for the searches that start from a known sequence
+    int timeLimitMs = 0;                                     // only sequences within this count (0: any)
+    int threads = 1;                                         // for the searches that start from a known sequence
     // States for each of the searches that trust their estimate more than 1.
     std::size_t fasterStates = 2'000'000;
     // Told now and then, while the exact search runs, its states, the bound so far

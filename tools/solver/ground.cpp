@@ -12,8 +12,7 @@ constexpr std::array<Direction, 4> Directions = {Up, Left, Right, Down};
 using PushTable = std::vector<std::array<std::int16_t, BoardCellCount>>;
 
 bool blocksForever(const Board& walls, int x, int y) {
-    return !onBoard(x, y) ||
-           rules::isWall(walls[static_cast<std::size_t>(cellIndex(x, y))]);
+    return !onBoard(x, y) || rules::isWall(walls[static_cast<std::size_t>(cellIndex(x, y))]);
 }
 
 // pushes[a][p]: the fewest pushes that take a lone ball from a to p. A push needs
@@ -36,8 +35,7 @@ PushTable pushesBetween(const Board& walls) {
             const int y = cell / BoardColumns;
             for (const Direction dir : Directions) {
                 const rules::Offset o = rules::directionOffset(dir);
-                if (blocksForever(walls, x - o.dx, y - o.dy) || blocksForever(walls, x + o.dx, y + o.dy))
-                    continue;
+                if (blocksForever(walls, x - o.dx, y - o.dy) || blocksForever(walls, x + o.dx, y + o.dy)) continue;
                 const auto next = static_cast<std::size_t>(cellIndex(x + o.dx, y + o.dy));
                 if (d[next] != Never) continue;
                 d[next] = static_cast<std::int16_t>(d[static_cast<std::size_t>(cell)] + 1);
@@ -125,7 +123,8 @@ Ground groundOf(const LevelRecord& level) {
         for (const std::int16_t b : g.open) {
             int best = Never;
             for (const int s : besideCells(a))
-                for (const int t : besideCells(b)) best = std::min<int>(best, walks[static_cast<std::size_t>(s)][static_cast<std::size_t>(t)]);
+                for (const int t : besideCells(b))
+                    best = std::min<int>(best, walks[static_cast<std::size_t>(s)][static_cast<std::size_t>(t)]);
             g.apart[static_cast<std::size_t>(a)][static_cast<std::size_t>(b)] = static_cast<std::int16_t>(best);
         }
     }

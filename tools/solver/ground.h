@@ -34,7 +34,9 @@ struct Ground {
     int meetPushes(int a, int b) const { return meet[static_cast<std::size_t>(a)][static_cast<std::size_t>(b)]; }
     int pushesTo(int a, int p) const { return pushes[static_cast<std::size_t>(a)][static_cast<std::size_t>(p)]; }
     int stepsApart(int a, int b) const { return apart[static_cast<std::size_t>(a)][static_cast<std::size_t>(b)]; }
-    int pushesBeside(int a, int q) const { return beside[static_cast<std::size_t>(a)][static_cast<std::size_t>(q)]; }
+    int pushesBeside(int a, int q) const {
+        return beside[static_cast<std::size_t>(a)][static_cast<std::size_t>(q)];
+    }
 };
 
 Ground groundOf(const LevelRecord& level);

@@ -6,10 +6,14 @@ namespace kulibrix::solver {
 
 std::optional<Direction> directionFromLetter(char letter) {
     switch (letter) {
-        case 'U': return Up;
-        case 'L': return Left;
-        case 'R': return Right;
-        case 'D': return Down;
+        case 'U':
+            return Up;
+        case 'L':
+            return Left;
+        case 'R':
+            return Right;
+        case 'D':
+            return Down;
     }
     return std::nullopt;
 }

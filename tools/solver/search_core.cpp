@@ -65,9 +65,7 @@ bool touchesItsColour(const Board& cells, int landing) {
         const rules::Offset o = rules::directionOffset(d);
         const int nx = x + o.dx;
         const int ny = y + o.dy;
-        if (onBoard(nx, ny) &&
-            cells[static_cast<std::size_t>(cellIndex(nx, ny))] == ball)
-            return true;
+        if (onBoard(nx, ny) && cells[static_cast<std::size_t>(cellIndex(nx, ny))] == ball) return true;
     }
     return false;
 }
@@ -104,7 +102,8 @@ void expand(const Ground& ground, const Timing& timing, const SearchLimits& limi
             rules::completeStep(after);
             int g = g0 + (walked + 1) * timing.stepMs();
             const int landing = cellIndex(x + o.dx, y + o.dy);
-            const bool marked = touchesItsColour(after.cells, landing) && rules::markTouchingBalls(after.cells) > 0;
+            const bool marked =
+                touchesItsColour(after.cells, landing) && rules::markTouchingBalls(after.cells) > 0;
             if (marked) {
                 rules::clearVanishing(after.cells);
                 g += timing.markingMs();
@@ -118,7 +117,8 @@ void expand(const Ground& ground, const Timing& timing, const SearchLimits& limi
             std::size_t slot = 0;
             const std::uint32_t seen = table.find(nextKey, slot);
             if (seen != NoNode && g >= nodes[seen].g) continue;
-            const std::optional<int> estimate = timeStillNeeded(ground, nextKey, after.cells, timing, &scratch.costs);
+            const std::optional<int> estimate =
+                timeStillNeeded(ground, nextKey, after.cells, timing, &scratch.costs);
             if (!estimate || (limits.timeBudgetMs > 0 && g + *estimate > limits.timeBudgetMs)) continue;
             if (seen == NoNode && scratch.check && marked && !scratch.check->mayClear(nextKey)) continue;
             out.push_back({nextKey, g, *estimate, n, static_cast<std::uint16_t>(stand), d});
@@ -189,7 +189,8 @@ private:
 // grow), and what each thread remembers.
 std::size_t bytesHeld(const Nodes& nodes, const StateTable& table, const std::vector<OpenEntry>& open,
                       const std::vector<std::unique_ptr<Scratch>>& scratch) {
-    std::size_t bytes = nodes.size() * sizeof(Node) + table.bytesUsed() + open.capacity() * sizeof(OpenEntry) * 3 / 2;
+    std::size_t bytes =
+        nodes.size() * sizeof(Node) + table.bytesUsed() + open.capacity() * sizeof(OpenEntry) * 3 / 2;
     for (const auto& s : scratch) bytes += s->costs.bytesUsed() + (s->check ? s->check->bytesUsed() : 0);
     return bytes;
 }

@@ -37,8 +37,8 @@ struct NextMarkings {
 // nodes receives every state seen; on Cleared, goal is the cleared board. With
 // next, the search ends at markings instead. check and end may be null.
 Outcome runSearch(const Ground& ground, const Key& start, const Timing& timing, const SearchLimits& limits,
-                  Nodes& nodes, std::uint32_t& goal, ColourCheck* check,
-                  NextMarkings* next = nullptr, SearchEnd* end = nullptr);
+                  Nodes& nodes, std::uint32_t& goal, ColourCheck* check, NextMarkings* next = nullptr,
+                  SearchEnd* end = nullptr);
 
 // The moves from the search's start to node n.
 std::string movesTo(const Ground& ground, const Nodes& nodes, std::uint32_t n);

@@ -23,8 +23,8 @@ bool parseLine(const std::string& line, int& index, SolutionLine& s) {
 }
 
 void writeTiming(std::ofstream& out, const Timing& timing) {
-    out << "# Timing assumed: " << timing.stepMs() << " ms a step, walking or pushing, "
-        << timing.markingMs() << " ms more for each marking (frame " << timing.frameMs << " ms).\n";
+    out << "# Timing assumed: " << timing.stepMs() << " ms a step, walking or pushing, " << timing.markingMs()
+        << " ms more for each marking (frame " << timing.frameMs << " ms).\n";
 }
 
 }  // namespace

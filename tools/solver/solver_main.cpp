@@ -161,10 +161,14 @@ bool report(const LevelReport& r, const Options& o) {
                 replay.markings, static_cast<double>(replay.timeMs) / 1000.0, level.timeLimit, spare, r.strategy);
     if (r.searched) std::printf(" %10zu %9.1f", r.states, r.searchSeconds);
     std::printf("%s\n", ok ? "" : "  FAILED");
-    if (r.moves.empty()) std::printf("      no sequence found\n");
-    else if (replay.refusedAt >= 0) std::printf("      move %d is refused by the rules\n", replay.refusedAt);
-    else if (replay.ballsLeft > 0) std::printf("      %d balls are left\n", replay.ballsLeft);
-    else if (!asStated) std::printf("      the file gives %ld ms\n", r.statedMs);
+    if (r.moves.empty())
+        std::printf("      no sequence found\n");
+    else if (replay.refusedAt >= 0)
+        std::printf("      move %d is refused by the rules\n", replay.refusedAt);
+    else if (replay.ballsLeft > 0)
+        std::printf("      %d balls are left\n", replay.ballsLeft);
+    else if (!asStated)
+        std::printf("      the file gives %ld ms\n", r.statedMs);
     return ok;
 }
 
@@ -224,8 +228,8 @@ int searchLevels(const Options& o) {
         for (int index = nextIndex++; index <= o.last; index = nextIndex++) {
             LevelReport r = searchLevel(index, o);
             const std::lock_guard<std::mutex> lock(progress);
-            std::fprintf(stderr, "level index %d: %s after %.1f s\n", index, r.moves.empty() ? "nothing found" : r.strategy,
-                         r.searchSeconds);
+            std::fprintf(stderr, "level index %d: %s after %.1f s\n", index,
+                         r.moves.empty() ? "nothing found" : r.strategy, r.searchSeconds);
             reports[static_cast<std::size_t>(index - o.first)] = std::move(r);
         }
     };

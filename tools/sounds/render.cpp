@@ -7,13 +7,13 @@
 #include <SDL/SDL.h>
 #include <SDL/SDL_mixer.h>
 
+#include <sys/stat.h>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -58,8 +58,8 @@ int main(int argc, char** argv) {
     std::vector<char> raw((std::istreambuf_iterator<char>(in)), {});
     std::remove(spool.c_str());
     std::size_t first = 0;
-    while (first + FrameBytes <= raw.size() &&
-           raw[first] == 0 && raw[first + 1] == 0 && raw[first + 2] == 0 && raw[first + 3] == 0)
+    while (first + FrameBytes <= raw.size() && raw[first] == 0 && raw[first + 1] == 0 && raw[first + 2] == 0 &&
+           raw[first + 3] == 0)
         first += FrameBytes;
     const std::size_t length = std::min<std::size_t>(wanted, raw.size() - first);
     std::ofstream(argv[3], std::ios::binary).write(raw.data() + first, static_cast<long>(length));
