@@ -141,6 +141,18 @@ wait_until() {
 
 press() { xdotool key "$1"; }
 
+# The game ends by itself within the step's time, with status 0; $1 says after what.
+expect_clean_exit() {
+    local deadline=$((SECONDS + STEP_TIMEOUT)) status=0
+    while game_running; do
+        ((SECONDS < deadline)) || fail "the game did not end within ${STEP_TIMEOUT}s of $1"
+        sleep 0.05
+    done
+    wait "$game_pid" || status=$?
+    game_pid=""
+    ((status == 0)) || fail "the game ended with status $status"
+}
+
 # hold_until KEY STATE: holds KEY down until the play screen shows STATE.
 hold_until() {
     xdotool keydown "$1"
@@ -308,15 +320,7 @@ wait_until shows_frame "$expected_dir/menu_3.bmp"
 
 step="exit"
 press Control_L
-deadline=$((SECONDS + STEP_TIMEOUT))
-while game_running; do
-    ((SECONDS < deadline)) || fail "the game did not end within ${STEP_TIMEOUT}s of confirming Exit"
-    sleep 0.05
-done
-status=0
-wait "$game_pid" || status=$?
-game_pid=""
-((status == 0)) || fail "the game ended with status $status"
+expect_clean_exit "confirming Exit"
 
 step="files"
 settings=$(od -An -tu1 -v "$work/game/config" 2>/dev/null | tr -s ' ' | sed 's/^ //; s/ $//')
@@ -336,15 +340,7 @@ for delay in 0.2 0.35 0.5; do
         fail "no window named 'Kulibrix V0.2' appeared within ${STEP_TIMEOUT}s"
     sleep "$delay"
     kill -QUIT "$game_pid"
-    deadline=$((SECONDS + STEP_TIMEOUT))
-    while game_running; do
-        ((SECONDS < deadline)) || fail "the game did not end within ${STEP_TIMEOUT}s of SIGQUIT"
-        sleep 0.05
-    done
-    status=0
-    wait "$game_pid" || status=$?
-    game_pid=""
-    ((status == 0)) || fail "the game ended with status $status"
+    expect_clean_exit "SIGQUIT"
     settings=$(od -An -tu1 -v "$work/game/config" 2>/dev/null | tr -s ' ' | sed 's/^ //; s/ $//')
     [[ $settings == 70 ]] || fail "config holds '$settings', not the single byte 70"
 done
