@@ -16,11 +16,14 @@ void switchGamepadOn() {
 }
 
 void openArrivedGamepad() {
+    // The JavaScript inside is not C++: the formatter would split its === in two.
+    // clang-format off
     const int arrived = EM_ASM_INT({
-        const arrived = Module.kulibrixPadArrived == = true;
+        const arrived = Module.kulibrixPadArrived === true;
         Module.kulibrixPadArrived = false;
         return arrived;
     });
+    // clang-format on
     if (!arrived || gamepad::pad.joystick != nullptr) return;
     // The joystick list is made when the joystick subsystem starts.
     SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
