@@ -22,6 +22,19 @@ stop_process() {
 
 game_running() { [[ -n $game_pid ]] && kill -0 "$game_pid" 2>/dev/null && ! is_zombie "$game_pid"; }
 
+# expect_clean_exit AFTER [WHO]: the game ends by itself within the step's time, with
+# status 0; AFTER says after what, WHO names the process (the game, or its launcher).
+expect_clean_exit() {
+    local deadline=$((SECONDS + STEP_TIMEOUT)) status=0
+    while game_running; do
+        ((SECONDS < deadline)) || fail "the game did not end within ${STEP_TIMEOUT}s of $1"
+        sleep 0.05
+    done
+    wait "$game_pid" || status=$?
+    game_pid=""
+    ((status == 0)) || fail "${2:-the game} ended with status $status"
+}
+
 session_cleanup() {
     local status=$?
     if [[ -n $game_pid ]]; then stop_process "$game_pid"; fi

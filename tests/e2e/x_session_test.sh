@@ -141,18 +141,6 @@ wait_until() {
 
 press() { xdotool key "$1"; }
 
-# The game ends by itself within the step's time, with status 0; $1 says after what.
-expect_clean_exit() {
-    local deadline=$((SECONDS + STEP_TIMEOUT)) status=0
-    while game_running; do
-        ((SECONDS < deadline)) || fail "the game did not end within ${STEP_TIMEOUT}s of $1"
-        sleep 0.05
-    done
-    wait "$game_pid" || status=$?
-    game_pid=""
-    ((status == 0)) || fail "the game ended with status $status"
-}
-
 # hold_until KEY STATE: holds KEY down until the play screen shows STATE.
 hold_until() {
     xdotool keydown "$1"

@@ -127,7 +127,7 @@ title_is_enlarged() {
 
 # leave_game: from the play screen back to the menu, down to Exit, and the exit status 0.
 leave_game() {
-    local deadline=$((SECONDS + STEP_TIMEOUT)) entry current status=0
+    local deadline=$((SECONDS + STEP_TIMEOUT)) entry current
     xdotool key Escape
     while :; do
         current=$(shot "${step// /-}")
@@ -144,14 +144,7 @@ leave_game() {
         wait_for_frame "$expected_dir/menu_$entry.bmp"
     done
     xdotool key Control_L
-    deadline=$((SECONDS + STEP_TIMEOUT))
-    while game_running; do
-        ((SECONDS < deadline)) || fail "the game did not end within ${STEP_TIMEOUT}s of confirming Exit"
-        sleep 0.05
-    done
-    wait "$game_pid" || status=$?
-    game_pid=""
-    ((status == 0)) || fail "the launcher ended with status $status"
+    expect_clean_exit "confirming Exit" "the launcher"
 }
 
 # frame_rate: the game's frames a second over the last MEASURE_FOR seconds, from the
