@@ -139,19 +139,18 @@ SDL_Surface* abandonStartUp(std::FILE* stream, const char* saying, const std::st
 }  // namespace
 
 SDL_Surface* startUp() {
-    constexpr const char* CannotShow = "Kulibrix: cannot show the game: ";
     catchQuitSignals();
     watchVideoStart();
     const int initialised = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK);
     endVideoStartWatch();
-    if (initialised < 0) return abandonStartUp(stderr, CannotShow, SDL_GetError());
+    if (initialised < 0) return abandonStartUp(stderr, CannotShowGame, SDL_GetError());
     const std::string unseen = unseenDriverReason();
-    if (!unseen.empty()) return abandonStartUp(stderr, CannotShow, unseen);
+    if (!unseen.empty()) return abandonStartUp(stderr, CannotShowGame, unseen);
     SDL_ShowCursor(SDL_DISABLE);
     initMasterVolume();
 
     SDL_Surface* screen = initVideo();
-    if (screen == nullptr) return abandonStartUp(stderr, CannotShow, SDL_GetError());
+    if (screen == nullptr) return abandonStartUp(stderr, CannotShowGame, SDL_GetError());
     if (openAudioDevice() != 0) return abandonStartUp(stdout, "Unable to initialize audio: ", SDL_GetError());
     loadSounds();
     openProgressFile();

@@ -15,6 +15,9 @@ enum class DriverSight {
 // set it (one name or a comma-separated list), or null.
 DriverSight judgeVideoDriver(const char* driver, const char* chosen);
 
+// The start of every line that says why the game cannot be shown.
+constexpr const char* CannotShowGame = "Kulibrix: cannot show the game: ";
+
 // What the player can do instead, for the line that refuses a driver.
 constexpr const char* VideoDriverAdvice =
     "set DISPLAY to an X display, run it on a KMS/DRM screen you may open, or on classic SDL 1.2's frame buffer "

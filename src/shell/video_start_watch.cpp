@@ -19,8 +19,8 @@ void sayVideoStartEndedGame() {
     // SDL names its driver before it starts it.
     char driver[32] = "";
     if (SDL_VideoDriverName(driver, sizeof driver) == nullptr) std::snprintf(driver, sizeof driver, "SDL chose");
-    std::fprintf(stderr, "Kulibrix: cannot show the game: the video driver %s ended the game as it started; %s\n",
-                 driver, VideoDriverAdvice);
+    std::fprintf(stderr, "%sthe video driver %s ended the game as it started; %s\n", CannotShowGame, driver,
+                 VideoDriverAdvice);
 }
 
 }  // namespace
