@@ -1,5 +1,7 @@
 #include "assets/sounds.h"
 
+#include "assets/sound_file_check.h"
+
 namespace kulibrix {
 
 Mix_Chunk* BallSound = nullptr;
@@ -11,6 +13,7 @@ Mix_Music* GameMusic = nullptr;
 namespace {
 
 Mix_Chunk* loadEffect(const char* file) {
+    if (!soundFileFits(file)) return nullptr;
     // The last argument hands the stream to the mixer, which closes it after loading.
     return Mix_LoadWAV_RW(SDL_RWFromFile(file, "rb"), 1);
 }
@@ -22,7 +25,7 @@ void loadSounds() {
     CompleteSound = loadEffect("data/complete.wav");
     TimesUpSound = loadEffect("data/timesup.wav");
     MenuSelectSound = loadEffect("data/menusel.wav");
-    GameMusic = Mix_LoadMUS("data/game.mod");
+    if (soundFileFits("data/game.mod")) GameMusic = Mix_LoadMUS("data/game.mod");
 }
 
 void playSound(Mix_Chunk* chunk) {

@@ -63,6 +63,7 @@ constexpr DamageCase DamageCases[] = {
     {"BallSoundMissing", "data/ball.wav", Damage::Missing, 0, 70},
     {"BallSoundTruncated", "data/ball.wav", Damage::Truncated, 0, 70},
     {"BallSoundGarbage", "data/ball.wav", Damage::Garbage, 0, 70},
+    {"BallSoundFifo", "data/ball.wav", Damage::Fifo, 0, 70},
     {"CompleteSoundMissing", "data/complete.wav", Damage::Missing, 0, 70},
     {"CompleteSoundTruncated", "data/complete.wav", Damage::Truncated, 0, 70},
     {"CompleteSoundGarbage", "data/complete.wav", Damage::Garbage, 0, 70},
@@ -75,6 +76,7 @@ constexpr DamageCase DamageCases[] = {
     {"TuneMissing", "data/game.mod", Damage::Missing, 0, 70},
     {"TuneTruncated", "data/game.mod", Damage::Truncated, 0, 70},
     {"TuneGarbage", "data/game.mod", Damage::Garbage, 0, 70},
+    {"TuneFifo", "data/game.mod", Damage::Fifo, 0, 70},
 };
 
 // Names the case in test output, rather than its bytes.
@@ -140,6 +142,7 @@ TEST_P(DamagedFileStartUp, ComesUpAndShutsDownKeepingWhatWasStored) {
             fs::create_directory(damaged);
             break;
         case Damage::Fifo:
+            fs::remove(damaged);
             ASSERT_EQ(mkfifo(damaged.c_str(), 0600), 0);
             break;
         case Damage::ReadOnly:
@@ -164,6 +167,7 @@ TEST_P(DamagedFileStartUp, ComesUpAndShutsDownKeepingWhatWasStored) {
     const bool damagedWritable = damage.damage == Damage::ReadOnly && access(damaged.c_str(), W_OK) == 0;
 
     const StartUpResult run = startAndTerminate(root);
+    EXPECT_TRUE(run.cameUp) << "the game never reached its progress file: start-up waited on something";
     EXPECT_EQ(run.exitStatus, 0)
         << "99: an address or leak report, 98: undefined behaviour, -1: a signal; output:\n"
         << run.output;

@@ -16,7 +16,6 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr auto UpTimeout = 30s;  // the sanitized game may start slowly on a loaded machine
-constexpr auto ProgressFileWait = 2s;
 constexpr auto FramesBeforeSigterm = 300ms;
 constexpr auto ExitTimeout = 30s;
 
@@ -40,7 +39,8 @@ StartUpResult startAndTerminate(const std::filesystem::path& workingDirectory) {
     // The sound file appears once SDL turns SIGTERM into a quit request; a child that
     // dies before is found by the wait for its exit.
     testing_support::waitForFile(sound, UpTimeout);
-    testing_support::waitForFile(workingDirectory / "data" / "password.ini", ProgressFileWait);
+    // SIGTERM breaks a blocking open, so a start-up stuck on a file is seen here or never.
+    result.cameUp = testing_support::waitForFile(workingDirectory / "data" / "password.ini", UpTimeout);
     std::this_thread::sleep_for(FramesBeforeSigterm);
 
     kill(child.pid, SIGTERM);

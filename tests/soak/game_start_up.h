@@ -14,10 +14,12 @@ constexpr int UndefinedBehaviourExit = 98;
 struct StartUpResult {
     int exitStatus = -1;  // -1: killed by a signal, or had to be killed
     std::string output;   // standard output
+    bool cameUp = false;  // the progress file was there before SIGTERM: start-up waited on nothing
 };
 
 // Runs the game, its sound going to a file, until that file appears (SDL has taken
-// over SIGTERM), then until the progress file is there or a short wait is over, then sends SIGTERM and waits.
+// over SIGTERM), then until the progress file is there (the sounds are loaded) or the
+// wait for it is over, then sends SIGTERM and waits.
 StartUpResult startAndTerminate(const std::filesystem::path& workingDirectory);
 
 }  // namespace kulibrix::soak
