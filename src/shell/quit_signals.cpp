@@ -3,6 +3,7 @@
 #include <SDL/SDL.h>
 
 #include <csignal>
+#include <initializer_list>
 
 #include <signal.h>
 
@@ -27,8 +28,7 @@ void catchUnlessIgnored(int signal) {
 }  // namespace
 
 void catchQuitSignals() {
-    catchUnlessIgnored(SIGHUP);
-    catchUnlessIgnored(SIGQUIT);
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) catchUnlessIgnored(signal);
 }
 
 void queueQuitAfterSignal() {

@@ -1,14 +1,16 @@
 #pragma once
-// SIGHUP (the terminal that started the game closed) and SIGQUIT (Ctrl-\ in that
-// terminal) end the game as SDL's own SIGTERM and SIGINT do: as a quit request,
+// SIGTERM (the session ending), SIGINT (Ctrl-C), SIGHUP (the terminal that started the
+// game closed) and SIGQUIT (Ctrl-\ in that terminal) end the game as a quit request,
 // through the normal shutdown, so the volume is saved and the mixer put back.
 
 namespace kulibrix {
 
-// Catches SIGHUP and SIGQUIT from now on, each unless it was ignored when the game was
-// started. Called before SDL_Init: SDL then finds SIGQUIT taken and leaves it alone,
-// instead of giving it its own crash handler, which shuts SDL down from inside the
-// signal (and can hang there, when the frame it interrupted holds the display's lock).
+// Catches the four from now on, each unless it was ignored when the game was started.
+// Called before SDL_Init: SDL then finds them taken and leaves them alone. Its own
+// handlers act inside the signal, which may hang the game for good: classic SDL 1.2
+// puts SIGTERM's and SIGINT's quit request in the event queue there, taking the
+// queue's lock, which the interrupted main loop may be releasing; and it gives SIGQUIT
+// its crash handler, which shuts SDL down (and waits on the display's lock).
 void catchQuitSignals();
 
 // Queues an SDL_QUIT once one of those signals has arrived. The handler only sets a

@@ -1,8 +1,8 @@
 #pragma once
-// Shutdown runs to its end whatever signal arrives. SDL_Quit gives SIGINT and SIGTERM
-// their default action back, and the mixer and the settings are dealt with after it:
-// a signal landing in between would end the game with the device at the game's
-// volume and the player's change of it lost.
+// Shutdown runs to its end whatever signal arrives. The mixer and the settings are
+// dealt with last, after SDL_Quit: a signal whose default action ends the game (SIGUSR1,
+// SIGALRM, SIGPIPE) landing before them would leave the device at the game's volume
+// and lose the player's change of it.
 
 namespace kulibrix {
 

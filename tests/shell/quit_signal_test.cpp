@@ -1,6 +1,7 @@
-// SIGHUP (the terminal that started the game closed) and SIGQUIT (Ctrl-\ in it) end the
-// game at start-up, in play and during shutdown as a quit request does: through the
-// normal shutdown, with the mixer given its volume back, the volume saved and status 0.
+// SIGTERM and SIGINT, SIGHUP (the terminal that started the game closed) and SIGQUIT
+// (Ctrl-\ in it) end the game at start-up, in play and during shutdown as a quit
+// request does: through the normal shutdown, with the mixer given its volume back, the
+// volume saved and status 0. Their handler does nothing a signal may not do.
 #include <gtest/gtest.h>
 
 #include <SDL/SDL.h>
@@ -58,7 +59,7 @@ protected:
 
 class QuitSignalInPlayTest : public QuitSignalProgramTest, public ::testing::WithParamInterface<QuitSignal> {};
 
-TEST_P(QuitSignalInPlayTest, ItShutsDownAsOnSigtermAndKeepsItsFiles) {
+TEST_P(QuitSignalInPlayTest, ItShutsDownNormallyAndKeepsItsFiles) {
     auto game = start(testing_support::sanitizerEnvironment());
     ASSERT_GT(game.pid, 0);
     ASSERT_TRUE(testing_support::waitForFile(directory.path() / "sound.raw", 20s)) << "no audio device opened";
@@ -69,7 +70,8 @@ TEST_P(QuitSignalInPlayTest, ItShutsDownAsOnSigtermAndKeepsItsFiles) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, QuitSignalInPlayTest,
-                         ::testing::Values(QuitSignal{"Sighup", SIGHUP}, QuitSignal{"Sigquit", SIGQUIT}),
+                         ::testing::Values(QuitSignal{"Sigterm", SIGTERM}, QuitSignal{"Sigint", SIGINT},
+                                           QuitSignal{"Sighup", SIGHUP}, QuitSignal{"Sigquit", SIGQUIT}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Held as it creates the progress file, after SDL has started and before the first frame.
@@ -143,6 +145,41 @@ TEST_P(QuitSignalMixerTest, SigquitGivesTheMixerItsVolumeBackAndSavesTheVolume) 
     EXPECT_TRUE(end.exited && end.status == 0) << "the game " << testing_support::describe(end);
     EXPECT_EQ(readFile("config"), moment == Moment::Play ? "\x44" : "\x46") << "the volume is saved";
 }
+
+// SDL 1.2's own handler for SIGTERM and SIGINT puts the quit request in the event queue
+// from inside the signal, taking the queue's lock: a signal that lands while the main
+// loop is releasing that lock hangs the game for good. The game's handler, for every
+// quit signal, only marks the request, and the next pass of the main loop ends on it.
+class QuitSignalMarkTest : public ::testing::TestWithParam<QuitSignal> {
+protected:
+    testing_support::ScopedWorkingDirectory workingDirectory;
+};
+
+TEST_P(QuitSignalMarkTest, TheSignalOnlyMarksTheRequestAndTheNextPassEnds) {
+    const int signal = GetParam().signal;
+    const auto end = testing_support::runInChild(
+        [signal] {
+            setenv("SDL_VIDEODRIVER", "dummy", 1);
+            setenv("SDL_AUDIODRIVER", "dummy", 1);
+            fake_mixer::reset();
+            SDL_Surface* screen = startUp();
+            ASSERT_NE(screen, nullptr);
+            ASSERT_TRUE(runMainLoopPass(screen));
+            raise(signal);
+            SDL_Event event;
+            EXPECT_EQ(SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_QUITMASK), 0)
+                << "the signal's handler reached into SDL's event queue";
+            EXPECT_FALSE(runMainLoopPass(screen)) << "the pass after the signal goes on";
+            shutDown(screen);
+        },
+        30s);
+    EXPECT_TRUE(end.exited && end.status == 0) << "the game " << testing_support::describe(end);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, QuitSignalMarkTest,
+                         ::testing::Values(QuitSignal{"Sigterm", SIGTERM}, QuitSignal{"Sigint", SIGINT},
+                                           QuitSignal{"Sighup", SIGHUP}, QuitSignal{"Sigquit", SIGQUIT}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Moments, QuitSignalMixerTest, ::testing::Values(Moment::StartUp, Moment::Play),
                          [](const auto& info) { return info.param == Moment::StartUp ? "StartUp" : "Play"; });
