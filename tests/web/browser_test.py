@@ -522,6 +522,7 @@ def touch(profile, url, frames, moves):
         boxes = driver.execute_script('''
             return ['canvas', ...arguments[0]].map(id => {
               const element = document.getElementById(id);
+              if (!element) return [false, 0, 0, 0, 0];
               const r = element.getBoundingClientRect();
               return [element.checkVisibility(), r.left, r.top, r.right, r.bottom];
             });''', list(TOUCH_CONTROLS))
