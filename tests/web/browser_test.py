@@ -276,8 +276,9 @@ def play(driver, url, frames, moves):
     check(scale >= 2 and shown == [WIDTH * scale, HEIGHT * scale], f'the canvas is shown at {shown}, scale {scale}')
     check(driver.execute_script('return getComputedStyle(document.getElementById("canvas")).imageRendering')
           == 'pixelated', 'the canvas is not drawn with sharp pixels')
-    check(not any(driver.execute_script(f'const e = document.getElementById("{name}"); return e && e.checkVisibility();')
-                  for name in TOUCH_CONTROLS), 'touch controls are shown with a mouse')
+    visible = 'const e = document.getElementById(arguments[0]); return e !== null && e.checkVisibility();'
+    check(not any(driver.execute_script(visible, name) for name in TOUCH_CONTROLS),
+          'touch controls are shown with a mouse')
 
     # A browser on a desktop holds the page's sound until the first key or click; the
     # headless one lets it play at once, so the test holds it as such a browser would.
