@@ -2,6 +2,8 @@
 // the browser driving the passes, one per display frame.
 #include <emscripten.h>
 
+#include <cstdlib>
+
 #include "shell/app.h"
 #include "web/loudness.h"
 #include "web/page_clock.h"
@@ -32,6 +34,10 @@ int main() {
     kulibrix::web::startPageClock();
     kulibrix::web::startPageStorage();
     kulibrix::web::switchGamepadOn();
+    // Where a CSS pixel is several device pixels (phones, many laptops) the library would
+    // make the canvas that many times larger and draw the picture into its corner; the
+    // page scales the 320x240 canvas itself, with sharp pixels.
+    setenv("SDL12COMPAT_HIGHDPI", "0", 0);
     screen = kulibrix::startUp();
     if (screen == nullptr) {
         // Start-up has said why on standard output or error, which is the console here.

@@ -10,7 +10,8 @@ starting the sound and acting in the game; the menu keys, TAB among them; the tu
 audible and silenced by RETURN; level 1 cleared with the committed fastest sequence;
 the progress and the volume in the browser's storage; a reload resuming level 2
 through "Enter Password"; the countdown standing still while the page is hidden; ESC
-ending the game with a sentence; no error in the console on the way; and, in browsers of their own, a pad that shows itself
+ending the game with a sentence; no error in the console on the way; and, in browsers of their own,
+the touch controls of a phone playing all that again up to level 1 cleared, a pad that shows itself
 after the start acting with the desktop's table, and the page's sentences for a browser
 without WebAssembly and for one that refuses storage.
 """
@@ -195,14 +196,33 @@ def press(driver, name):
     key_event(driver, 'keyUp', name)
 
 
-def press_move(driver, name, board):
-    """Holds the key until the board changes (the robot has begun its step), at most
-    HOLD_AT_MOST, so that a slow frame cannot miss the press nor a long hold make two steps."""
-    key_event(driver, 'keyDown', name)
+def press_move(driver, hold, move, board):
+    """Holds the move (hold(move, True), then False) until the board changes (the robot
+    has begun its step), at most HOLD_AT_MOST, so that a slow frame cannot miss the press
+    nor a long hold make two steps."""
+    hold(move, True)
     released_at = time.monotonic() + HOLD_AT_MOST
     while time.monotonic() < released_at and masked(frame(driver)) == board:
         pass
-    key_event(driver, 'keyUp', name)
+    hold(move, False)
+
+
+def clear_level(driver, hold, moves, board):
+    """Plays the moves (U, D, L, R) from the board at rest, each pressed again should the
+    board not change."""
+    for number, move in enumerate(moves, 1):
+        for _attempt in range(3):
+            press_move(driver, hold, move, board)
+            pressed = time.monotonic()
+            following = steady_board(driver)
+            while following == board and time.monotonic() - pressed < UNSEEN_AFTER:
+                time.sleep(0.1)
+                following = steady_board(driver)
+            if following != board:
+                break
+            print(f'move {number} ({move}) not seen, pressing again')
+        check(following != board, f'three presses of move {number} ({move}) were not seen')
+        board = following
 
 
 def level(driver):
@@ -256,6 +276,9 @@ def play(driver, url, frames, moves):
     check(scale >= 2 and shown == [WIDTH * scale, HEIGHT * scale], f'the canvas is shown at {shown}, scale {scale}')
     check(driver.execute_script('return getComputedStyle(document.getElementById("canvas")).imageRendering')
           == 'pixelated', 'the canvas is not drawn with sharp pixels')
+    visible = 'const e = document.getElementById(arguments[0]); return e !== null && e.checkVisibility();'
+    check(not any(driver.execute_script(visible, name) for name in TOUCH_CONTROLS),
+          'touch controls are shown with a mouse')
 
     # A browser on a desktop holds the page's sound until the first key or click; the
     # headless one lets it play at once, so the test holds it as such a browser would.
@@ -309,19 +332,8 @@ def play(driver, url, frames, moves):
     board = steady_board(driver)
     check(board == level_1, 'Start Game did not show level 1 as the desktop draws it')
     cleared_from = time.monotonic()
-    for number, move in enumerate(moves, 1):
-        for _attempt in range(3):
-            press_move(driver, MOVE_KEYS[move], board)
-            pressed = time.monotonic()
-            following = steady_board(driver)
-            while following == board and time.monotonic() - pressed < UNSEEN_AFTER:
-                time.sleep(0.1)
-                following = steady_board(driver)
-            if following != board:
-                break
-            print(f'move {number} ({move}) not seen, pressing again')
-        check(following != board, f'three presses of move {number} ({move}) were not seen')
-        board = following
+    clear_level(driver, lambda move, down: key_event(driver, 'keyDown' if down else 'keyUp', MOVE_KEYS[move]),
+                moves, board)
     wait_for('level 2 named in the browser\'s storage',
              lambda: stored_file(driver, '/game/data/password.ini') == [1], 5)
     print(f'ok: level 1 cleared in {len(moves)} moves, {time.monotonic() - cleared_from:.0f} s, progress stored')
@@ -460,6 +472,113 @@ def refusals(profile, url):
         print(f'ok: {name}: the page says so' + (', and the game plays' if plays else ''))
 
 
+# ---- A touch screen
+
+TOUCH_CONTROLS = ('touch-pad', 'touch-buttons')
+TOUCH_MOVES = {'U': 'up', 'D': 'down', 'L': 'left', 'R': 'right'}
+
+
+class Fingers:
+    """Fingers on the emulated touch screen, each on a button of the page's touch controls
+    (its data-key), held until lifted, as Chromium's input sends them."""
+
+    def __init__(self, driver):
+        self.driver = driver
+        self.down = {}  # finger number: its point
+        self.centres = driver.execute_script('''
+            const centres = {};
+            for (const button of document.querySelectorAll('[data-key]')) {
+              const r = button.getBoundingClientRect();
+              centres[button.dataset.key] = [r.left + r.width / 2, r.top + r.height / 2];
+            }
+            return centres;''')
+
+    def send(self, kind):
+        points = [{'x': x, 'y': y, 'id': finger} for finger, (x, y) in self.down.items()]
+        self.driver.execute_cdp_cmd('Input.dispatchTouchEvent', {'type': kind, 'touchPoints': points})
+
+    def hold(self, button, down, finger=0):
+        if down:
+            self.down[finger] = self.centres[button]
+            self.send('touchStart')
+        else:
+            del self.down[finger]
+            self.send('touchEnd')
+
+    def tap(self, button):
+        self.hold(button, True)
+        self.hold(button, False)
+
+
+def touch(profile, url, frames, moves):
+    """On a phone lying on its side, with touch and no keyboard: the controls shown beside
+    the canvas, and the game played with them alone, level 1 cleared."""
+    driver = start_browser(profile)
+    try:
+        driver.execute_cdp_cmd('Emulation.setTouchEmulationEnabled', {'enabled': True, 'maxTouchPoints': 5})
+        driver.execute_cdp_cmd('Emulation.setDeviceMetricsOverride',
+                               {'width': 844, 'height': 390, 'deviceScaleFactor': 2, 'mobile': True})
+        driver.get(url)
+        wait_for_frame(driver, frames['title'], 'title on a touch screen', TITLE_WITHIN)
+        boxes = driver.execute_script('''
+            return ['canvas', ...arguments[0]].map(id => {
+              const element = document.getElementById(id);
+              if (!element) return [false, 0, 0, 0, 0];
+              const r = element.getBoundingClientRect();
+              return [element.checkVisibility(), r.left, r.top, r.right, r.bottom];
+            });''', list(TOUCH_CONTROLS))
+        check(all(box[0] for box in boxes), f'the canvas and the touch controls are not all shown: {boxes}')
+        _, left, top, right, bottom = boxes[0]
+        check(all(box[3] <= left or box[1] >= right or box[4] <= top or box[2] >= bottom for box in boxes[1:])
+              and all(box[3] <= 844 and box[4] <= 390 for box in boxes),
+              f'the touch controls cover the canvas or leave the screen: {boxes}')
+        fingers = Fingers(driver)
+
+        # The first touch starts the sound and acts in the game.
+        driver.execute_async_script('Module.SDL2.audioContext.suspend().then(arguments[0]);')
+        fingers.tap('restart')
+        wait_for_frame(driver, frames['menu_0'], 'menu after touching Restart')
+        wait_for('the sound started by the first touch',
+                 lambda: driver.execute_script('return Module.SDL2.audioContext.state') == 'running', 3)
+
+        # Two fingers hold their keys at once: Quieter held while Down is tapped.
+        fingers.hold('quieter', True, finger=1)
+        fingers.tap('down')
+        wait_for_frame(driver, frames['menu_1'], 'menu with Enter Password highlighted by touch')
+        fingers.hold('quieter', False, finger=1)
+        wait_for('the volume lowered to 68 by touch, in the browser\'s storage',
+                 lambda: stored_file(driver, '/game/config') == [68], 5)
+        fingers.tap('up')
+        wait_for_frame(driver, frames['menu_0'], 'menu with Start Game highlighted by touch')
+
+        # Music held silences the tune; a second touch brings it back.
+        check(loudest_over(driver, 3.0) > AUDIBLE, 'the tune was not heard on the touch screen')
+        fingers.hold('music', True)
+        time.sleep(0.5)
+        check(loudest_over(driver, 1.0) < SILENT, 'the tune was still heard with Music held')
+        fingers.hold('music', False)
+        fingers.tap('music')
+        check(loudest_over(driver, 3.0) > AUDIBLE, 'the tune did not come back after Music again')
+
+        fingers.tap('choose')
+        board = steady_board(driver)
+        check(board == masked(frames['play_level_1']), 'Choose did not show level 1 as the desktop draws it')
+        cleared_from = time.monotonic()
+        clear_level(driver, lambda move, down: fingers.hold(TOUCH_MOVES[move], down), moves, board)
+        wait_for('level 2 named in the browser\'s storage after play by touch',
+                 lambda: stored_file(driver, '/game/data/password.ini') == [1], 5)
+        errors = console_errors(driver)
+        check(not errors, 'on the touch screen, the console has errors:\n  ' + '\n  '.join(errors))
+        print(f'ok: touch controls beside the canvas; the menu, two fingers, Music, and level 1 cleared '
+              f'by touch in {time.monotonic() - cleared_from:.0f} s')
+    except Failure:
+        driver.save_screenshot(str(profile.parent / 'touch-failure.png'))
+        print(f'screenshot: {profile.parent / "touch-failure.png"}', file=sys.stderr)
+        raise
+    finally:
+        driver.quit()
+
+
 def main():
     if len(sys.argv) != 3:
         print(__doc__, file=sys.stderr)
@@ -478,6 +597,7 @@ def main():
         play(driver, url, frames, moves)
         driver.quit()
         driver = None
+        touch(work / 'touch-profile', url, frames, moves)
         gamepad(work / 'pad-profile', url, frames)
         refusals(work / 'profiles', url)
     except Failure as failure:
