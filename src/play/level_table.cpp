@@ -29,26 +29,10 @@ struct MapRow {
 
 // Throwing during constant evaluation is a compile error that points at the line.
 consteval Cell cellFromMapChar(char c) {
-    switch (c) {
-        case '.':
-        case '*':
-            return EmptyCell;
-        case '0':
-        case '1':
-        case '2':
-        case '3':
-        case '4':
-            return static_cast<Cell>(c - '0');
-        case 'R':
-            return RedBall;
-        case 'B':
-            return BlueBall;
-        case 'G':
-            return GreenBall;
-        case 'P':
-            return PurpleBall;
-    }
-    throw "level map: unknown character";
+    if (c == '*') return EmptyCell;
+    const int cell = cellOfMapChar(c);
+    if (cell < 0) throw "level map: unknown character";
+    return static_cast<Cell>(cell);
 }
 
 consteval LevelRecord makeLevel(LevelHeader header, std::initializer_list<MapRow> rows) {

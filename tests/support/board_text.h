@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "play/level_record.h"
+#include "play/level_table.h"
 
 namespace kulibrix::testing {
 
@@ -38,24 +39,10 @@ inline LevelRecord robotAt(int x, int y, std::initializer_list<Placed> cells = {
 
 // Legend as in the level maps, plus '#' marked (9) and '~' shrunk (10).
 inline Cell cellFromChar(char c) {
-    switch (c) {
-        case '.':
-            return EmptyCell;
-        case 'R':
-            return RedBall;
-        case 'B':
-            return BlueBall;
-        case 'G':
-            return GreenBall;
-        case 'P':
-            return PurpleBall;
-        case '#':
-            return MarkedBall;
-        case '~':
-            return ShrunkBall;
-        default:
-            if (c >= '0' && c <= '4') return static_cast<Cell>(c - '0');
-    }
+    if (c == '#') return MarkedBall;
+    if (c == '~') return ShrunkBall;
+    const int cell = cellOfMapChar(c);
+    if (cell >= 0) return static_cast<Cell>(cell);
     throw std::invalid_argument(std::string("unknown board character ") + c);
 }
 
