@@ -44,11 +44,14 @@ static_assert(ControllerButtonCount <= PadState::ButtonCount);
 
 constexpr ButtonRole RawButtons[] = {key(SDLK_LCTRL), key(SDLK_ESCAPE)};
 
+// The buttons the pad's layout gives a role, numbered from 0.
+int buttonCount() {
+    return pad.layout == Layout::Controller ? ControllerButtonCount : static_cast<int>(std::size(RawButtons));
+}
+
 ButtonRole roleOf(int button) {
     const ButtonRole* table = pad.layout == Layout::Controller ? ControllerButtons : RawButtons;
-    const int count =
-        pad.layout == Layout::Controller ? ControllerButtonCount : static_cast<int>(std::size(RawButtons));
-    return button >= 0 && button < count ? table[button] : Nothing;
+    return button >= 0 && button < buttonCount() ? table[button] : Nothing;
 }
 
 constexpr struct {
@@ -168,8 +171,7 @@ KeyEvents keysOf(const SDL_Event& event) {
 KeyEvents keysOfState(const PadState& state) {
     KeyEvents keys;
     if (pad.layout == Layout::None) return keys;
-    const int buttons =
-        pad.layout == Layout::Controller ? ControllerButtonCount : static_cast<int>(std::size(RawButtons));
+    const int buttons = buttonCount();
     for (int button = 0; button < buttons; ++button) setButton(button, state.buttons[button], keys);
     moveStick(0, state.stickX, keys);
     moveStick(1, state.stickY, keys);
