@@ -158,11 +158,6 @@ double distanceSeenBy(const Eyes& eyes, const Linear& one, const Linear& other) 
     return ciede2000(labOf(seenBy(eyes, one)), labOf(seenBy(eyes, other)));
 }
 
-// In grey only lightness is left.
-double greyDistance(const Linear& one, const Linear& other) {
-    return ciede2000({labOf(one).L, 0, 0}, {labOf(other).L, 0, 0});
-}
-
 // ---- The floor cells of the levels
 
 using CellSet = std::set<int>;  // cellIndex values
@@ -300,11 +295,13 @@ protected:
         return seen.empty() ? Linear{} : seen[seen.size() / 2];
     }
 
-    // How a 16x16 sprite stands off floor cells for the given eyes: the larger of the
-    // shares of the cells against which its body (its median pixel) or its outline (the
-    // median of its outermost pixels, those with a clear pixel or the edge beside them)
-    // has 3:1.
-    double standOff(const char* const* lines, int frame, const Eyes& eyes, const std::vector<Linear>& cells) {
+    // How a 16x16 sprite stands off floor cells for the given eyes: the share of the
+    // cells against which its body (its median pixel) has 3:1, or, unless the body alone
+    // counts, the larger of that and the share for its outline (the median of its
+    // outermost pixels, those with a clear pixel or the edge beside them).
+    enum class Part { Body, BodyOrOutline };
+    double standOff(const char* const* lines, int frame, const Eyes& eyes, const std::vector<Linear>& cells,
+                    Part part = Part::BodyOrOutline) {
         const std::vector<Pixel> pixels = shownPixels(lines, SDL_Rect{static_cast<Sint16>(frame * T), 0, T, T});
         bool opaque[T][T] = {};
         for (const Pixel& p : pixels) opaque[p.y][p.x] = true;
@@ -315,10 +312,11 @@ protected:
             if (clear(p.x - 1, p.y) || clear(p.x + 1, p.y) || clear(p.x, p.y - 1) || clear(p.x, p.y + 1))
                 outline.push_back(p.colour);
         }
+        if (part == Part::Body) outline = body;
         double best = 0;
-        for (const Linear& part : {medianSeen(eyes, body), medianSeen(eyes, outline)}) {
+        for (const Linear& shownPart : {medianSeen(eyes, body), medianSeen(eyes, outline)}) {
             const auto readable = std::count_if(cells.begin(), cells.end(), [&](const Linear& cell) {
-                return contrast(part, seenBy(eyes, cell)) >= 3.0;
+                return contrast(shownPart, seenBy(eyes, cell)) >= 3.0;
             });
             best = std::max(best, static_cast<double>(readable) / static_cast<double>(cells.size()));
         }
@@ -348,9 +346,9 @@ TEST_F(PicturesOnScreen, EveryBallStandsApartFromTheWallsForEveryEye) {
     EXPECT_GE(distanceSeenBy(AllEyes[1], balls[3], walls), 20) << "purple with protanopia";
 }
 
-// In grey only lightness is left: red darkest, then purple, blue, green lightest. The
-// two dark balls carry pale marks and the two light ones dark marks, so each of those
-// pairs must differ by more than its marks.
+// In grey only lightness is left: red darkest, then purple, blue, green lightest, each
+// at least 8 L* from the next; every mark is dark and of its own shape, so the marks
+// tell the balls apart there too.
 TEST_F(PicturesOnScreen, BallsDifferInLightnessFromDarkestRedToLightestGreen) {
     const auto balls = ballMeans();
     constexpr int Order[] = {0, 3, 1, 2};  // red, purple, blue, green
@@ -359,12 +357,11 @@ TEST_F(PicturesOnScreen, BallsDifferInLightnessFromDarkestRedToLightestGreen) {
         EXPECT_GE(lighter - darker, 8) << BallNames[Order[k]] << " L* " << darker << ", "
                                        << BallNames[Order[k + 1]] << " L* " << lighter;
     }
-    EXPECT_GE(greyDistance(balls[0], balls[3]), 12) << "red and purple in grey";
-    EXPECT_GE(greyDistance(balls[1], balls[2]), 12) << "blue and green in grey";
 }
 
 // A ball lies on the floor between other cells, so it is held against each cell's own
-// mean colour: the cells that balls of its colour stand beside in the levels.
+// mean colour: the cells that balls of its colour stand beside in the levels. Its body
+// must stand off them, not a thin rim around a ball that reads as a hole.
 TEST_F(PicturesOnScreen, EachBallStandsOffTheFloorCellsBesideItForEveryEye) {
     const std::vector<Linear> floor = floorCells();
     for (int n = 0; n < 4; ++n) {
@@ -372,7 +369,7 @@ TEST_F(PicturesOnScreen, EachBallStandsOffTheFloorCellsBesideItForEveryEye) {
         for (const int at : cellsBeside(static_cast<Cell>(FirstBall + n))) cells.push_back(floor[at]);
         ASSERT_GT(cells.size(), 20u) << BallNames[n];
         for (const Eyes& eyes : AllEyes)
-            EXPECT_GE(standOff(xpm::TileSheet, FirstBall + n, eyes, cells), 0.95)
+            EXPECT_GE(standOff(xpm::TileSheet, FirstBall + n, eyes, cells, Part::Body), 0.95)
                 << BallNames[n] << " with " << eyes.name;
     }
 }
@@ -425,6 +422,57 @@ TEST_F(PicturesOnScreen, RobotShowsTwoEyesAtItsFrontAndStandsOffTheFloor) {
     }
 }
 
+// ---- One rule for the four balls
+
+// Every ball is lit from the upper left (its brightest 5 % of pixels centred in its
+// upper-left quadrant), drawn in clustered steps (at most 16 colours) and edged the same
+// way: its outermost pixels all lighter or all darker than its interior, by at least 5 L*.
+TEST_F(PicturesOnScreen, FourBallsAreDrawnByOneRule) {
+    int edgeSign[4] = {};
+    for (int n = 0; n < 4; ++n) {
+        SCOPED_TRACE(BallNames[n]);
+        bool opaque[T][T] = {};
+        std::set<std::array<double, 3>> colours;
+        std::vector<Pixel> pixels =
+            shownPixels(xpm::TileSheet, SDL_Rect{static_cast<Sint16>((FirstBall + n) * T), 0, T, T});
+        ASSERT_GT(pixels.size(), 100u);
+        for (const Pixel& p : pixels) {
+            opaque[p.y][p.x] = true;
+            colours.insert(p.colour);
+        }
+        EXPECT_LE(colours.size(), 16u);
+
+        double left = T, right = 0, top = T, bottom = 0;
+        for (const Pixel& p : pixels) {
+            left = std::min<double>(left, p.x), right = std::max<double>(right, p.x + 1);
+            top = std::min<double>(top, p.y), bottom = std::max<double>(bottom, p.y + 1);
+        }
+        std::stable_sort(pixels.begin(), pixels.end(),
+                         [](const Pixel& a, const Pixel& b) { return luminance(a.colour) > luminance(b.colour); });
+        const std::size_t brightest = (pixels.size() + 10) / 20;
+        double x = 0, y = 0;
+        for (std::size_t k = 0; k < brightest; ++k) x += pixels[k].x + 0.5, y += pixels[k].y + 0.5;
+        x /= static_cast<double>(brightest), y /= static_cast<double>(brightest);
+        EXPECT_LT(x, (left + right) / 2) << "the light's centre at (" << x << ", " << y << ")";
+        EXPECT_LT(y, (top + bottom) / 2) << "the light's centre at (" << x << ", " << y << ")";
+
+        auto clear = [&](int px, int py) { return px < 0 || px >= T || py < 0 || py >= T || !opaque[py][px]; };
+        double edge = 0, inside = 0;
+        int edges = 0, insides = 0;
+        for (const Pixel& p : pixels) {
+            const bool outer =
+                clear(p.x - 1, p.y) || clear(p.x + 1, p.y) || clear(p.x, p.y - 1) || clear(p.x, p.y + 1);
+            (outer ? edge : inside) += labOf(p.colour).L;
+            ++(outer ? edges : insides);
+        }
+        const double step = edge / edges - inside / insides;
+        EXPECT_GE(std::abs(step), 5) << "the edge against the interior, " << step << " L*";
+        edgeSign[n] = step > 0 ? 1 : -1;
+    }
+    for (int n = 1; n < 4; ++n)
+        EXPECT_EQ(edgeSign[n], edgeSign[0]) << BallNames[n] << "'s edge against " << BallNames[0] << "'s";
+}
+
 // ---- The marks
 
 // Each ball's mark as it is drawn into its tile: the top-left pixel and the rows.
@@ -435,16 +483,33 @@ struct Mark {
 };
 
 const Mark Marks[] = {
-    {"ring", 7, 7, {".###.", "#...#", "#...#", "#...#", ".###."}},
-    {"bar", 4, 10, {"########", "########"}},
-    {"plus", 7, 7, {"...#...", "...#...", "...#...", "#######", "...#...", "...#...", "...#..."}},
-    {"cross", 6, 8, {"##..##", ".####.", "..##..", ".####.", "##..##"}},
+    {"ring", 5, 5, {".####.", "#....#", "#....#", "#....#", "#....#", ".####."}},
+    {"two bars", 5, 6, {"######", "......", "......", "######"}},
+    {"plus", 5, 5, {"...#...", "...#...", "...#...", "#######", "...#...", "...#...", "...#..."}},
+    {"cross", 5, 5, {"#.....#", ".#...#.", "..#.#..", "...#...", "..#.#..", ".#...#.", "#.....#"}},
 };
 
-// A mark reads when it stands out from the ball right around it, holds enough pixels
-// to have a shape, and keeps a clear pixel between itself and the specular spot (the
-// pixels at least half-way in luminance from the ball's mean to its brightest).
+// The widest square of a mark's pixels: its line weight.
+int lineWeight(const bool (&mask)[T][T]) {
+    int weight = 0;
+    for (int size = 1; size <= 4; ++size)
+        for (int y = 0; y + size <= T; ++y)
+            for (int x = 0; x + size <= T; ++x) {
+                bool full = true;
+                for (int dy = 0; dy < size; ++dy)
+                    for (int dx = 0; dx < size; ++dx) full = full && mask[y + dy][x + dx];
+                if (full) weight = size;
+            }
+    return weight;
+}
+
+// A mark reads when it stands out from the ball's body (its median pixel) and from the
+// ball right around it, holds enough pixels to have a shape, sits in the middle of the
+// ball, is drawn in the same line weight as the other marks, and keeps a clear pixel
+// between itself and the specular spot (the pixels at least half-way in luminance from
+// the ball's mean to its brightest).
 TEST_F(PicturesOnScreen, EachBallCarriesAMarkThatReadsOnItApartFromTheSpecularSpot) {
+    int weights[4] = {};
     for (int n = 0; n < 4; ++n) {
         const Mark& mark = Marks[n];
         SCOPED_TRACE(std::string(BallNames[n]) + " ball's " + mark.shape);
@@ -452,6 +517,7 @@ TEST_F(PicturesOnScreen, EachBallCarriesAMarkThatReadsOnItApartFromTheSpecularSp
         for (std::size_t dy = 0; dy < mark.rows.size(); ++dy)
             for (std::size_t dx = 0; mark.rows[dy][dx] != 0; ++dx)
                 inMark[mark.top + dy][mark.left + dx] = mark.rows[dy][dx] == '#';
+        weights[n] = lineWeight(inMark);
 
         const std::vector<Pixel> pixels =
             shownPixels(xpm::TileSheet, SDL_Rect{static_cast<Sint16>((FirstBall + n) * T), 0, T, T});
@@ -463,10 +529,17 @@ TEST_F(PicturesOnScreen, EachBallCarriesAMarkThatReadsOnItApartFromTheSpecularSp
                         return true;
             return false;
         };
-        std::vector<Linear> markColours, around, ball;
+        std::vector<Linear> markColours, around, ball, all;
+        double ballLeft = T, ballRight = 0, markLeft = T, markRight = 0;
+        double ballTop = T, ballBottom = 0, markTop = T, markBottom = 0;
         for (const Pixel& p : pixels) {
+            all.push_back(p.colour);
+            ballLeft = std::min<double>(ballLeft, p.x), ballRight = std::max<double>(ballRight, p.x + 1);
+            ballTop = std::min<double>(ballTop, p.y), ballBottom = std::max<double>(ballBottom, p.y + 1);
             if (inMark[p.y][p.x]) {
                 markColours.push_back(p.colour);
+                markLeft = std::min<double>(markLeft, p.x), markRight = std::max<double>(markRight, p.x + 1);
+                markTop = std::min<double>(markTop, p.y), markBottom = std::max<double>(markBottom, p.y + 1);
             } else {
                 ball.push_back(p.colour);
                 if (nearMark(p.x, p.y)) around.push_back(p.colour);
@@ -476,8 +549,13 @@ TEST_F(PicturesOnScreen, EachBallCarriesAMarkThatReadsOnItApartFromTheSpecularSp
         for (const auto& row : inMark)
             for (const bool in : row) markPixels += in;
         ASSERT_EQ(markColours.size(), static_cast<std::size_t>(markPixels)) << "the mark runs off the ball";
-        EXPECT_GE(markPixels, 12);
+        const Linear body = medianSeen(AllEyes[0], all);
+        const auto reading = std::count_if(markColours.begin(), markColours.end(),
+                                           [&](const Linear& c) { return contrast(c, body) >= 3.0; });
+        EXPECT_GE(reading, 12) << "mark pixels at 3:1 against the body";
         EXPECT_GE(contrast(mean(markColours), mean(around)), 3.0);
+        EXPECT_LE(std::abs((markLeft + markRight) - (ballLeft + ballRight)) / 2, 0.5) << "off-centre across";
+        EXPECT_LE(std::abs((markTop + markBottom) - (ballTop + ballBottom)) / 2, 0.5) << "off-centre down";
 
         const double ballMean = luminance(mean(ball));
         double brightest = 0;
@@ -488,6 +566,7 @@ TEST_F(PicturesOnScreen, EachBallCarriesAMarkThatReadsOnItApartFromTheSpecularSp
                 << "the specular spot at (" << p.x << ", " << p.y << ") touches the mark";
         }
     }
+    for (int n = 1; n < 4; ++n) EXPECT_EQ(weights[n], weights[0]) << BallNames[n] << "'s line weight";
 }
 
 TEST_F(PicturesOnScreen, FullScreenPicturesKeepTheirColoursApart) {

@@ -31,7 +31,6 @@ WALL_TARGET = 12         # CIEDE2000 from each ball to the walls, for every kind
 LIGHTNESS_STEP = 8       # L* between any two balls, so they differ in grey
 CONTRAST_TARGET = 3.0    # each ball's body or rim against a floor cell beside it ...
 FLOOR_SHARE = 0.95       # ... for at least this share of those cells
-GREY_TARGET = 12         # CIEDE2000 in grey between the balls that share a mark colour
 PROTANOPIA_WALL_TARGET = 20
 MARK_CONTRAST = 3.0      # a mark against its ball without the mark
 MARK_PIXELS = 12
@@ -397,14 +396,14 @@ def report():
     line("in grey (L*): " + ", ".join(f"{k} {v:.1f}" for k, v in grey)
          + f"; balls at least {LIGHTNESS_STEP} apart", min(np.diff(balls_only)) >= LIGHTNESS_STEP)
     for pair, value in f["grey"].items():
-        line(f"in grey, {pair:11s} {value:5.1f} (at least {GREY_TARGET})", value >= GREY_TARGET)
+        print(f"       in grey, {pair:11s} {value:5.1f}")
     print(f"Each ball's body (median pixel) and rim (median of its outermost pixels) at {CONTRAST_TARGET}:1 "
           "against the floor cells beside the balls of its colour in the thirty levels "
           f"({', '.join(f'{k} {v}' for k, v in f['beside'].items())} cells):")
     for eyes, by_ball in f["floor"].items():
         parts = [f"{ball} {100 * body:3.0f}/{100 * rim:3.0f} %" for ball, (body, rim) in by_ball.items()]
-        line(f"{eyes:13s} body/rim: " + ", ".join(parts) + f" (one of the two at least {100 * FLOOR_SHARE:.0f} %)",
-             all(max(shares) >= FLOOR_SHARE for shares in by_ball.values()))
+        line(f"{eyes:13s} body/rim: " + ", ".join(parts) + f" (the body at least {100 * FLOOR_SHARE:.0f} %)",
+             all(shares[0] >= FLOOR_SHARE for shares in by_ball.values()))
     print(f"The robot against the floor cells it can reach, and its eyes (pixels of C* {EYE_CHROMA} or more):")
     for facing, ((share, eyes), eye_groups, in_front) in f["robot"].items():
         line(f"facing {facing:5s} body or rim at {CONTRAST_TARGET}:1 on {100 * share:5.1f} % (worst {eyes}); "

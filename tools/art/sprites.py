@@ -80,61 +80,87 @@ def wall_tile(cut):
 
 # ---- Balls ------------------------------------------------------------------------
 
-# Base and shadow of each ball. The four colours differ in lightness as well as in hue
-# (red darkest, then purple, blue, green lightest, each at least 8 L* from the next and
-# all of them well away from the walls), so eyes that confuse red with green or blue
-# with purple, and a grey screen, still tell them apart.
-BALL_COLOURS = {
-    5: ("#900A05", "#380101"),   # red, the darkest
-    6: ("#A4EEFF", "#3294BE"),   # blue, light as a summer sky
-    7: ("#EEFFAC", "#D0F884"),   # green, the lightest
-    8: ("#BC48F0", "#4A0480"),   # purple
-    9: ("#9A9DA6", "#34363C"),   # grey, marked for vanishing
-    10: ("#E4E6EC", "#8A8D96"),  # pale, shrunk
-}
-
-# The dark balls carry a light rim on their outermost pixels, so that they stand off
-# the dark floor for every eye.
-BALL_RIMS = {5: "#FF5A48", 8: "#C45CFF"}
-# How much the edge of a ball darkens towards its shadow colour: less on the lightest.
-BALL_EDGES = {7: 0.1}
-
 # The outline of a ball 14 pixels across, as a pixel artist draws it: the steps along
 # its edge run 2, 1, 1 pixels in each eighth, so it reads round instead of octagonal.
 DISC_ROWS = [4, 8, 10, 12, 12, 14, 14, 14, 14, 12, 12, 10, 8, 4]
+# The shrunk ball of the second vanishing frame, about 9x10 pixels.
+SHRUNK_ROWS = [3, 7, 9, 9, 9, 9, 9, 9, 7, 3]
 
-# Each ball's mark, drawn pixel by pixel below and right of the specular spot with a
-# clear pixel between the two: red a ring, blue a bar, green a plus, purple a
-# cross, each in a flat colour that stands out from its ball by lightness (pale on
-# the dark balls, dark on the light ones).
+# Every ball is drawn by one rule, from one map of tones: 5 the specular spot, 4 its
+# light, 3 the ball's own colour, 2 and 1 its shade, 0 the deepest shade. The light
+# comes from the upper left and a little from the front, so the colour covers most of
+# the ball, the spot is a short arc high on the upper left (clear of every mark by a
+# pixel) and the shade a crescent on the lower right; each outermost pixel is a tone
+# darker than the pixel inside it, all round, so all four balls share one edge. Each
+# ball has its own ramp of six colours for the tones.
+TONE_MAP = [".....2222.....",
+            "...23333332...",
+            "..2554433332..",
+            ".254333333331.",
+            ".343333333331.",
+            "24333333333321",
+            "23333333333321",
+            "23333333333221",
+            "23333333333220",
+            ".233333333221.",
+            ".123333332210.",
+            "..1223322110..",
+            "...11222110...",
+            ".....0000....."]
+# The ramps. Each ball's base (tone 3) covers most of it, light enough that the body
+# has 3:1 against the dark floor for every eye (red is a bright scarlet, since to a
+# protanope red darkens), and the four differ in lightness as well as in hue (red
+# darkest, then purple, blue, green lightest), so eyes that confuse red with green or
+# blue with purple, and a grey screen, still tell them apart. Shadows lean cool and
+# lights warm, as in one scene.
+BALL_RAMPS = {
+    5: ["#440614", "#7C0C1A", "#BC1E26", "#F84C34", "#FF8C64", "#FFE2C8"],   # red
+    6: ["#1A5480", "#3486B8", "#56B4E4", "#7CDAFF", "#B4EEFF", "#F4FEFF"],   # blue
+    7: ["#4A8C2C", "#74BA3C", "#A2DE56", "#D4FA84", "#EAFEB8", "#FCFFF0"],   # green
+    8: ["#3E0C76", "#7026B6", "#A654EE", "#D07AFF", "#E8B0FF", "#FCF0FF"],   # purple
+    9: ["#2E3036", "#4A4C54", "#6C6F78", "#8E919A", "#B4B6BE", "#EEF0F4"],   # grey, marked
+    10: ["#6A6C74", "#8E9098", "#B0B2BA", "#D0D2DA", "#E6E8EE", "#FAFBFD"],  # pale, shrunk
+}
+
+# Each ball's mark: a dark shape one pixel wide, centred on the ball, that stands 3:1
+# off the ball's body: red a ring, blue two bars, green a plus, purple a cross, so the
+# balls differ in shape as well as in colour. The specular spot stays clear of it.
 BALL_MARKS = {
-    5: ((7, 7), "#F06A5A", [".###.",
-                            "#...#",
-                            "#...#",
-                            "#...#",
-                            ".###."]),
-    6: ((4, 10), "#14365E", ["########",
-                             "########"]),
-    7: ((7, 7), "#34620E", ["...#...",
-                            "...#...",
-                            "...#...",
-                            "#######",
-                            "...#...",
-                            "...#...",
-                            "...#..."]),
-    8: ((6, 8), "#F4C4FF", ["##..##",
-                            ".####.",
-                            "..##..",
-                            ".####.",
-                            "##..##"]),
+    5: ("#3A0410", [".####.",
+                    "#....#",
+                    "#....#",
+                    "#....#",
+                    "#....#",
+                    ".####."]),
+    6: ("#0C2446", ["######",
+                    "......",
+                    "......",
+                    "######"]),
+    7: ("#1E4208", ["...#...",
+                    "...#...",
+                    "...#...",
+                    "#######",
+                    "...#...",
+                    "...#...",
+                    "...#..."]),
+    8: ("#1C0438", ["#.....#",
+                    ".#...#.",
+                    "..#.#..",
+                    "...#...",
+                    "..#.#..",
+                    ".#...#.",
+                    "#.....#"]),
 }
 
 
 def mark_mask(n):
-    """The pixels of ball n's mark in its 16x16 tile (all clear for a ball without one)."""
+    """The pixels of ball n's mark in its 16x16 tile, centred on the ball (all clear for
+    a ball without one). An odd-sized mark sits half a pixel below and right of the
+    centre, away from the specular spot."""
     mask = np.zeros((TILE, TILE), bool)
     if n in BALL_MARKS:
-        (left, top), _, rows = BALL_MARKS[n]
+        rows = BALL_MARKS[n][1]
+        top, left = (TILE - len(rows) + 1) // 2, (TILE - len(rows[0]) + 1) // 2
         for dy, row in enumerate(rows):
             for dx, cell in enumerate(row):
                 mask[top + dy, left + dx] = cell == "#"
@@ -157,53 +183,34 @@ def rim_mask(rows=DISC_ROWS):
     return disc & ~(inner[:-2, 1:-1] & inner[2:, 1:-1] & inner[1:-1, :-2] & inner[1:-1, 2:])
 
 
+def ball_tones(rows=DISC_ROWS):
+    """Tone 0 to 5 of every pixel of a ball (-1 where it is clear). The shrunk ball of
+    the last vanishing frame takes the map's tones scaled to its own rows."""
+    disc = disc_mask(rows)
+    tones = np.full((TILE, TILE), -1)
+    ys, xs = np.nonzero(disc)
+    size = len(TONE_MAP)
+    y0, x0, h, w = ys.min(), xs.min(), ys.max() + 1 - ys.min(), xs.max() + 1 - xs.min()
+    for y, x in zip(ys, xs):
+        cell = TONE_MAP[min(size - 1, (y - y0) * size // h)][min(size - 1, (x - x0) * size // w)]
+        tones[y, x] = 3 if cell == "." else int(cell)
+    return tones
+
+
 def plain_ball(n):
-    """Ball n drawn without its mark."""
-    return ball(*BALL_COLOURS[n], rim_hex=BALL_RIMS.get(n), edge_darkening=BALL_EDGES.get(n, 0.7))
+    """Ball n drawn without its mark, as (colour, coverage) at 1x."""
+    rows = SHRUNK_ROWS if n == 10 else DISC_ROWS
+    tones = ball_tones(rows)
+    ramp = np.array([raster.rgb(c) for c in BALL_RAMPS[n]])
+    return ramp[np.maximum(tones, 0)], (tones >= 0).astype(np.float64)
 
 
-def _upsample(mask):
-    return np.kron(mask.astype(np.float64), np.ones((SS, SS)))
-
-
-def ball(base_hex, shadow_hex, radius_x=7.0, radius_y=7.0, cx=8.0, cy=8.0, mark=None, rim_hex=None,
-         edge_darkening=0.7):
-    """A glossy sphere lit from the top left, with a specular spot and a dark rim (or,
-    given its colour, a light rim on its outermost pixels), and optionally a mark (ball
-    number) painted over it pixel by pixel."""
-    x, y = raster.sample_grid(TILE, TILE, SS)
-    u, v = (x - cx) / radius_x, (y - cy) / radius_y
-    r2 = u * u + v * v
-    if radius_x == radius_y == 7.0:
-        coverage = _upsample(disc_mask())
-    else:
-        coverage = _smooth_inside((np.sqrt(r2) - 1.0) * min(radius_x, radius_y))
-    r2 = np.minimum(r2, 1.0)
-    z = np.sqrt(np.clip(1 - r2, 0, 1))
-    light = np.array([-0.5, -0.6, 0.62])
-    light /= np.linalg.norm(light)
-    diffuse = np.clip(u * light[0] + v * light[1] + z * light[2], 0, 1)
-    base, shadow = raster.rgb(base_hex), raster.rgb(shadow_hex)
-    colour = shadow + (base - shadow) * (diffuse[..., None] ** 0.8)
-    # Reflected light from below keeps the dark side round.
-    bounce = np.clip(v * 0.9 - 0.2, 0, 1) * (1 - r2 ** 4)
-    colour = colour + (base - shadow) * 0.35 * bounce[..., None]
-    half = light + np.array([0, 0, 1.0])
-    half /= np.linalg.norm(half)
-    specular = np.clip(u * half[0] + v * half[1] + z * half[2], 0, 1) ** 40
-    colour = colour + (1 - colour) * specular[..., None] * 0.95
-    rim = np.clip((np.sqrt(r2) - 0.86) / 0.14, 0, 1)
-    colour = raster.over(colour, shadow * 0.7, rim * edge_darkening)
-    if rim_hex is not None:
-        # Lit from behind: light on the lower right, where the ball turns away from the
-        # spot, a little less so towards the lit side.
-        edge = _upsample(rim_mask())[..., None] > 0
-        towards = np.clip(0.5 + 0.5 * (u + v) / np.sqrt(2), 0, 1)[..., None]
-        light_rim = raster.rgb(rim_hex) * (0.9 + 0.1 * towards)
-        colour = np.where(edge, light_rim, colour)
-    if mark in BALL_MARKS:
-        colour = np.where(_upsample(mark_mask(mark))[..., None] > 0, raster.rgb(BALL_MARKS[mark][1]), colour)
-    return _finish(np.clip(colour, 0, 1), coverage)
+def ball(n):
+    """Ball n with its mark painted over it pixel by pixel, as (colour, coverage)."""
+    colour, coverage = plain_ball(n)
+    if n in BALL_MARKS:
+        colour = np.where(mark_mask(n)[..., None], raster.rgb(BALL_MARKS[n][0]), colour)
+    return colour, coverage
 
 
 def tile_sheet():
@@ -212,10 +219,8 @@ def tile_sheet():
     for n, cut in enumerate(["tl", None, "tr", "br", "bl"]):
         c, a = wall_tile(cut)
         colour[:, n * TILE:(n + 1) * TILE], alpha[:, n * TILE:(n + 1) * TILE] = c, a
-    for n, (base, shadow) in BALL_COLOURS.items():
-        c, a = ball(base, shadow, mark=n, rim_hex=BALL_RIMS.get(n),
-                                     edge_darkening=BALL_EDGES.get(n, 0.7)) if n < 10 else ball(base, shadow, 4.5, 5.0, 8.5, 8.0)
-        colour[:, n * TILE:(n + 1) * TILE], alpha[:, n * TILE:(n + 1) * TILE] = c, a
+    for n in BALL_RAMPS:
+        colour[:, n * TILE:(n + 1) * TILE], alpha[:, n * TILE:(n + 1) * TILE] = ball(n)
     return raster.rgba_bytes(colour, alpha)
 
 
