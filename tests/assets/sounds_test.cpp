@@ -1,7 +1,7 @@
 // The effects and the tune in data/: they load through the mixer, the time-up warning
-// carries and dies away, the tune mixes to clean stereo with its low end in the middle,
-// and playback requests stay harmless when channels are busy, chunks are missing or
-// the files are damaged.
+// carries and dies away, the tune mixes to clean stereo, loud and full enough, with its
+// low end in the middle, and playback requests stay harmless when channels are busy,
+// chunks are missing or the files are damaged.
 #include <gtest/gtest.h>
 
 #include <SDL/SDL.h>
@@ -176,19 +176,36 @@ std::vector<Section> aWeighting() {
     return {highPass(20.6), highPass(20.6), highPass(107.7), highPass(737.9), lowPass(12194), lowPass(12194)};
 }
 
+Section butterworthHighPass(double hz) {
+    const double w = 2 * std::numbers::pi * hz / Rate, c = std::cos(w), alpha = std::sin(w) / std::sqrt(2.0);
+    const double a0 = 1 + alpha;
+    return {(1 + c) / 2 / a0, -(1 + c) / a0, (1 + c) / 2 / a0, -2 * c / a0, (1 - alpha) / a0};
+}
+
 // Below 150 Hz, with a fourth-order slope.
 std::vector<Section> lowBand() { return {butterworthLowPass(150), butterworthLowPass(150)}; }
 
-// Mean square after the filters of every second sample from first on: one side of the
-// device's stereo.
-double filteredEnergy(std::vector<Section> filters, const Sint16* samples, std::size_t first, std::size_t end) {
-    double energy = 0;
-    for (std::size_t i = first; i < end; i += 2) {
-        double x = samples[i];
-        for (Section& filter : filters) x = filter(x);
-        energy += x * x;
-    }
-    return energy / static_cast<double>((end - first + 1) / 2);
+// From low to high (0 for no lower edge), with fourth-order slopes.
+std::vector<Section> band(double low, double high) {
+    std::vector<Section> filters{butterworthLowPass(high), butterworthLowPass(high)};
+    if (low > 0) filters.insert(filters.end(), {butterworthHighPass(low), butterworthHighPass(low)});
+    return filters;
+}
+
+// The K-weighting of EBU R 128 (ITU-R BS.1770) at the device's rate: a high shelf of
+// +4 dB above about 1.7 kHz, then a high-pass at about 38 Hz, each drawn from its
+// analogue prototype through the bilinear transform.
+std::vector<Section> kWeighting() {
+    const double shelfK = std::tan(std::numbers::pi * 1681.974450955533 / Rate), shelfQ = 0.7071752369554196;
+    const double vh = std::pow(10.0, 3.999843853973347 / 20), vb = std::pow(vh, 0.4996667741545416);
+    const double s0 = 1 + shelfK / shelfQ + shelfK * shelfK;
+    const Section shelf{(vh + vb * shelfK / shelfQ + shelfK * shelfK) / s0, 2 * (shelfK * shelfK - vh) / s0,
+                        (vh - vb * shelfK / shelfQ + shelfK * shelfK) / s0, 2 * (shelfK * shelfK - 1) / s0,
+                        (1 - shelfK / shelfQ + shelfK * shelfK) / s0};
+    const double passK = std::tan(std::numbers::pi * 38.13547087602444 / Rate), passQ = 0.5003270373238773;
+    const double p0 = 1 + passK / passQ + passK * passK;
+    const Section pass{1, -2, 1, 2 * (passK * passK - 1) / p0, (1 - passK / passQ + passK * passK) / p0};
+    return {shelf, pass};
 }
 
 double decibels(double energyRatio) { return 10 * std::log10(energyRatio); }
@@ -220,6 +237,44 @@ std::vector<double> runningSums(const std::vector<double>& blocks, std::size_t l
         if (i + 1 >= length) sums.push_back(sum);
     }
     return sums;
+}
+
+// Integrated loudness in LUFS of the stereo frames from first on: K-weighted mean
+// squares of both sides added, in blocks of 400 ms every 100 ms, gated at -70 LUFS
+// and then at 10 LU below the mean of the blocks that pass.
+double integratedLoudness(const Sint16* samples, std::size_t first, std::size_t frames) {
+    constexpr std::size_t step = Rate / 10;
+    std::vector<double> quarters(frames / step);
+    for (int side = 0; side < 2; ++side) {
+        std::vector<Section> filters = kWeighting();
+        for (std::size_t frame = 0; frame < quarters.size() * step; ++frame) {
+            double x = samples[first + 2 * frame + side] / 32768.0;
+            for (Section& filter : filters) x = filter(x);
+            quarters[frame / step] += x * x / (4 * step);
+        }
+    }
+    const std::vector<double> blocks = runningSums(quarters, 4);
+    auto loudness = [](double z) { return -0.691 + 10 * std::log10(z); };
+    auto gatedMean = [&](double gate) {
+        double sum = 0;
+        int count = 0;
+        for (const double z : blocks)
+            if (loudness(z) > gate) sum += z, ++count;
+        return count == 0 ? 0.0 : sum / count;
+    };
+    return loudness(gatedMean(loudness(gatedMean(-70)) - 10));
+}
+
+// Mean square after the filters of every second sample from first on: one side of the
+// device's stereo.
+double filteredEnergy(std::vector<Section> filters, const Sint16* samples, std::size_t first, std::size_t end) {
+    double energy = 0;
+    for (std::size_t i = first; i < end; i += 2) {
+        double x = samples[i];
+        for (Section& filter : filters) x = filter(x);
+        energy += x * x;
+    }
+    return energy / static_cast<double>((end - first + 1) / 2);
 }
 
 // The time-up warning matters most: over its whole length it carries at least as much
@@ -306,7 +361,7 @@ int loudestPairOfEffects() {
 
 // The tune as the player mixes it: the disk driver writes the device's output to a
 // file, as fast as it can mix. Over one pass, neither side is near silence or
-// clipped, any two effects played over its peak stay below full scale, the two sides
+// clipped, any two effects played over its peak stay below -1 dBFS, the two sides
 // are equally loud to the ear (within 1.5 dB A-weighted), and the low band is as
 // strong on the left as on the right (within 3 dB): the bass and the kick play on
 // opposite sides.
@@ -354,13 +409,27 @@ TEST_F(SoundTest, TuneMixesToAudibleUnclippedStereoWithItsLowEndInTheMiddle) {
         const double rms = std::sqrt(energy / (analysedSamples / 2));
         EXPECT_GT(rms, 600.0) << "next to silent";
         EXPECT_LT(peak, 32767) << "clipped";
-        EXPECT_LT(peak + loudestPair, 32767)
-            << "two effects over the tune's peak clip: " << loudestPair << " + " << peak;
+        EXPECT_LE(peak + loudestPair, 29204)
+            << "two effects over the tune's peak reach -1 dBFS: " << loudestPair << " + " << peak;
     }
     const double louderRight = decibels(weightedEnergy[1] / weightedEnergy[0]);
     EXPECT_LT(std::abs(louderRight), 1.5) << "the tune leans " << louderRight << " dB(A) to the right";
     const double rightOverLeft = decibels(lowBandEnergy[1] / lowBandEnergy[0]);
     EXPECT_LT(std::abs(rightOverLeft), 3.0) << "the low band leans " << rightOverLeft << " dB to the right";
+
+    // It is heard: as loud as broadcast programmes (EBU R 128), with a low end and a
+    // presence band filled out around its middle: all below 250 Hz holds at least 3 dB
+    // more than the 250-1000 Hz band, and 1-5 kHz is no more than 6 dB below it.
+    const double lufs = integratedLoudness(samples.data(), first, analysedSamples / 2);
+    EXPECT_GE(lufs, -23.0) << "integrated loudness " << lufs << " LUFS";
+    EXPECT_LE(lufs, -18.0) << "integrated loudness " << lufs << " LUFS";
+    auto bandEnergy = [&](double low, double high) {
+        return filteredEnergy(band(low, high), samples.data(), first, first + analysedSamples) +
+               filteredEnergy(band(low, high), samples.data(), first + 1, first + analysedSamples);
+    };
+    const double low = bandEnergy(0, 250), middle = bandEnergy(250, 1000), presence = bandEnergy(1000, 5000);
+    EXPECT_GT(decibels(low / middle), 3.0) << "below 250 Hz against 250-1000 Hz";
+    EXPECT_GT(decibels(presence / middle), -6.0) << "1-5 kHz against 250-1000 Hz";
 
     // Nor does any part of it lean: in every 7.5 s, a quarter second apart, the sides
     // stay within 3 dB(A) of each other, so on headphones the image holds still.

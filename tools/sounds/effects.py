@@ -123,10 +123,11 @@ def timesup():
 
 
 def menusel():
-    """A short blip with a slight downward pitch. It holds its level for most of its
-    length instead of dying at once, so it stands clearly over the tune without a
-    higher peak."""
+    """A short blip at about 1.25 kHz with a slight downward pitch. It holds its level
+    for most of its length instead of dying at once, and its wave is nearly square
+    (odd harmonics), so it carries more energy for its peak and stands clearly over
+    the tune without a higher peak."""
     t = times(0.07, RATE)
-    frequency = 1100 + 260 * decay(t, 0.012)
-    envelope = (1 - decay(t, 0.0015)) * (0.6 + 0.4 * decay(t, 0.02))
-    return envelope * additive(sweep_phase(frequency, RATE), [1.0, 0.3, 0.1])
+    frequency = 1250 + 260 * decay(t, 0.012)
+    envelope = (1 - decay(t, 0.0015)) * (0.9 + 0.1 * decay(t, 0.02))
+    return envelope * additive(sweep_phase(frequency, RATE), [1.0, 0, 1 / 3, 0, 1 / 5, 0, 1 / 7])

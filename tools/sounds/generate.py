@@ -21,13 +21,13 @@ DATA = os.path.join(HERE, "..", "..", "data")
 
 # Any two effects can sound at once (the time-up and the completion on one frame, a
 # pop during the time-up), over the tune: their peaks together with the tune's stay
-# below full scale. The time-up buzzer, the most important warning, is no quieter
+# below -1 dBFS. The time-up buzzer, the most important warning, is no quieter
 # than the ball pop; the menu blip is short but stands clearly over the tune.
 EFFECTS = [
-    ("ball.wav", effects.ball, 0.36),
-    ("complete.wav", effects.complete, 0.36),
-    ("timesup.wav", effects.timesup, 0.36),
-    ("menusel.wav", effects.menusel, 0.27),
+    ("ball.wav", effects.ball, 0.245),
+    ("complete.wav", effects.complete, 0.245),
+    ("timesup.wav", effects.timesup, 0.245),
+    ("menusel.wav", effects.menusel, 0.245),
 ]
 
 TITLE = "kulibrix puzzle tune"

@@ -17,9 +17,10 @@ from synth import additive, decay, noise, one_pole_highpass, one_pole_lowpass
 PAL_CLOCK = 3546895             # Amiga clock / 2: playback rate = PAL_CLOCK / period
 DRUM_RATE = PAL_CLOCK / 160     # F-3
 TUNING = 1                      # finetune in eighths of a semitone
-# All volumes are written relative to this share of the full 64: it keeps the tune's
-# peaks low enough that two effects played over its loudest moment do not clip.
-MIX_LEVEL = 0.56
+# All volumes are written relative to this share of the full 64: it sets the tune at
+# about -22 LUFS over a pass, with its peaks low enough that two effects played over
+# its loudest moment stay below -1 dBFS.
+MIX_LEVEL = 0.95
 
 
 def volume_byte(volume):
@@ -64,15 +65,18 @@ def one_shot(name, signal, volume, finetune=TUNING):
 
 
 def lead():
-    """A soft pulse lead whose width sways slowly; the loop holds one full sway."""
+    """A pulse lead whose width sways slowly; the loop holds one full sway. Its upper
+    harmonics fall off slowly and its fundamental is held back, so the tune's 1-5 kHz
+    presence comes from the melody. It plays at full volume."""
     cycle, attack, sway = 32, 16, 64
 
     def weights(u):
         width = 0.5 - 0.18 * (1 - np.cos(2 * np.pi * np.clip(u - attack, 0, None) / sway)) / 2 - 0.06
         bright = 1 + 0.6 * np.clip(1 - u / attack, 0, 1) ** 2
-        return [bright ** min(k, 3) * np.sin(np.pi * k * width) / k ** 1.25 for k in range(1, 9)]
+        return [(0.7 if k == 1 else 1.0) * bright ** min(k, 3) * np.sin(np.pi * k * width) / k ** 0.6
+                for k in range(1, 13)]
 
-    return looped("lead", cycles(cycle, attack + sway, weights), cycle, sway, 58)
+    return looped("lead", cycles(cycle, attack + sway, weights), cycle, sway, 67)
 
 
 def bell():
@@ -80,8 +84,8 @@ def bell():
     cycle = 32
 
     def weights(u):
-        return [1.0, 0.25 + 0.3 * np.exp(-u / 20), 0.5 * np.exp(-u / 12), 0.25 * np.exp(-u / 6),
-                0.0, 0.3 * np.exp(-u / 5), 0, 0.15 * np.exp(-u / 3)]
+        return [1.0, 0.35 + 0.3 * np.exp(-u / 20), 0.2 + 0.4 * np.exp(-u / 12), 0.3 * np.exp(-u / 6),
+                0.15, 0.3 * np.exp(-u / 5), 0, 0.15 + 0.15 * np.exp(-u / 3)]
 
     signal = cycles(cycle, 160, weights)
     u = np.arange(len(signal)) / cycle
@@ -90,12 +94,13 @@ def bell():
 
 
 def bass():
-    """A round plucked bass: a filter closes over the first cycles, then it sustains."""
+    """A round plucked bass: a filter closes over the first cycles, then it sustains,
+    its weight in the low end rather than in the harmonics above 250 Hz."""
     cycle = 64
 
     def weights(u):
-        cutoff = 2.5 + 9 * np.exp(-u / 8)
-        return [np.exp(-(k - 1) / cutoff) / k ** 0.7 for k in range(1, 13)]
+        cutoff = 1.6 + 9 * np.exp(-u / 8)
+        return [np.exp(-(k - 1) / cutoff) / k ** 1.1 for k in range(1, 13)]
 
     signal = cycles(cycle, 48, weights)
     u = np.arange(len(signal)) / cycle
@@ -108,7 +113,8 @@ def pluck():
     cycle, count = 32, 200
 
     def weights(u):
-        return [1.0, 0.2 * np.exp(-u / 30), 0.1, 0.45 * np.exp(-u / 10), 0, 0, 0, 0.12 * np.exp(-u / 4)]
+        return [1.0, 0.3 * np.exp(-u / 30), 0.25, 0.55 * np.exp(-u / 10), 0.2 * np.exp(-u / 8), 0.15, 0,
+                0.2 * np.exp(-u / 4)]
 
     signal = cycles(cycle, count, weights)
     u = np.arange(len(signal)) / cycle
@@ -117,16 +123,18 @@ def pluck():
 
 
 def pad():
-    """A soft organ-like tone for chords played with the arpeggio effect."""
+    """An organ-like tone for chords played with the arpeggio effect; its upper
+    partials, like an organ's higher stops, carry the chords above the crowded middle
+    of the spectrum rather than into it."""
     cycle = 32
 
     def weights(u):
-        return [1.0, 0.35, 0.22 * (1 - np.exp(-u / 6)), 0.1, 0.06]
+        return [0.8, 0.3, 0.3 * (1 - np.exp(-u / 6)), 0.5, 0.2, 0.4, 0, 0.35]
 
     signal = cycles(cycle, 24, weights)
     u = np.arange(len(signal)) / cycle
     signal *= 1 - 0.7 * np.exp(-u / 3)
-    return looped("pad", signal, cycle, 1, 22)
+    return looped("pad", signal, cycle, 1, 16)
 
 
 def drum_times(duration):
@@ -138,19 +146,19 @@ def kick():
     frequency = 48 + 120 * decay(t, 0.03)
     body = np.sin(2 * np.pi * np.cumsum(frequency) / DRUM_RATE) * decay(t, 0.11)
     click = one_pole_lowpass(noise(len(t), 11), 2500, DRUM_RATE) * decay(t, 0.003)
-    return one_shot("kick", body + 0.8 * click, 54, 0)
+    return one_shot("kick", body + 0.8 * click, 46, 0)
 
 
 def snare():
     t = drum_times(0.22)
-    rattle = one_pole_highpass(noise(len(t), 23), 1200, DRUM_RATE) * decay(t, 0.055)
+    rattle = one_pole_highpass(noise(len(t), 23), 1200, DRUM_RATE) * decay(t, 0.07)
     body = np.sin(2 * np.pi * 185 * t) * decay(t, 0.035)
-    return one_shot("snare", rattle + 0.8 * body, 40, 0)
+    return one_shot("snare", rattle + 0.6 * body, 42, 0)
 
 
 def hihat(duration, tau, seed, name, volume):
     t = drum_times(duration)
-    hiss = one_pole_highpass(one_pole_highpass(noise(len(t), seed), 6000, DRUM_RATE), 6000, DRUM_RATE)
+    hiss = one_pole_highpass(one_pole_highpass(noise(len(t), seed), 2000, DRUM_RATE), 4000, DRUM_RATE)
     return one_shot(name, hiss * decay(t, tau) * np.clip((duration - t) / 0.01, 0, 1), volume, 0)
 
 
@@ -159,5 +167,5 @@ def instruments():
     # The held chords of the bridge take the pad at a lower volume of its own: the
     # arpeggio effect occupies the note's effect column, which leaves no room for Cxx.
     return [lead(), bell(), bass(), pluck(), pad(), kick(), snare(),
-            hihat(0.06, 0.014, 31, "closed hat", 22), hihat(0.3, 0.09, 37, "open hat", 18),
-            replace(pad(), name="soft pad", volume=volume_byte(12))]
+            hihat(0.06, 0.02, 31, "closed hat", 50), hihat(0.3, 0.09, 37, "open hat", 36),
+            replace(pad(), name="soft pad", volume=volume_byte(9))]

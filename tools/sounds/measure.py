@@ -27,6 +27,10 @@ BALANCE_LIMIT = 3.0     # dB(A)
 EFFECTS = ("ball.wav", "complete.wav", "timesup.wav", "menusel.wav")
 
 
+# Where the tune's energy lies: its low end, its crowded middle and its presence.
+SPECTRUM_BANDS = {"below 250 Hz": (0, 250), "250-1000 Hz": (250, 1000), "1-5 kHz": (1000, 5000)}
+
+
 def db(value):
     return 20 * np.log10(max(value, 1e-9))
 
@@ -140,7 +144,13 @@ def render(path):
     sounds = {name: load(name) for name in EFFECTS}
     pair, a, b = loudest_pair(sounds)
     tune_peak = np.abs(one_pass).max()
-    print(f"  loudest two effects ({a}, {b}) over the tune's peak: {db(pair + tune_peak):+.1f} dBFS (below 0)")
+    print(f"  loudest two effects ({a}, {b}) over the tune's peak: {db(pair + tune_peak):+.1f} dBFS (below -1)")
+    bands = {name: sum(band_energy(side, lambda f, lo=lo, hi=hi: ((f >= lo) & (f < hi)).astype(float))
+                       for side in one_pass.T) for name, (lo, hi) in SPECTRUM_BANDS.items()}
+    middle = bands["250-1000 Hz"]
+    print("  bands over one pass against 250-1000 Hz: "
+          + ", ".join(f"{name} {10 * np.log10(energy / middle):+.1f} dB" for name, energy in bands.items())
+          + " (below 250 Hz at least +3, 1-5 kHz at least -6)")
     (low, at_low), (high, at_high) = window_balance(one_pass)
     print(f"  A-weighted right minus left in every {BALANCE_WINDOW} s of a pass: from {low:+.1f} dB (at {at_low:.1f} s)"
           f" to {high:+.1f} dB (at {at_high:.1f} s) (within {BALANCE_LIMIT})")
