@@ -13,7 +13,7 @@ TILE = 16
 
 
 def _finish(colour, coverage):
-    """Supersampled colour and coverage to 1x colour premultiplied back, and coverage."""
+    """Supersampled colour and coverage to pixels: colour premultiplied back, and coverage."""
     c = raster.downsample(colour * coverage[..., None], SS)
     a = raster.downsample(coverage, SS)
     safe = np.maximum(a, 1e-6)[..., None]
@@ -237,12 +237,13 @@ def _rounded_box(u, v, half_u, v0, v1, radius):
     return np.hypot(np.maximum(qu, 0), np.maximum(qv, 0)) + np.minimum(np.maximum(qu, qv), 0) - radius
 
 
-def _robot(forward):
+def _robot(forward, scale=1):
     """The robot seen from above: a pale metal oval frame holding a large dark bay at
     the back and a smaller dark cab in front, with two eyes looking out of the cab and
-    gripper arms. `forward` is the heading on screen."""
+    gripper arms. `forward` is the heading on screen; `scale` draws it that many times
+    the tile's size, for the large desktop icons."""
     fx, fy = forward
-    x, y = raster.sample_grid(TILE, TILE, SS)
+    x, y = raster.sample_grid(TILE, TILE, SS * scale)
     dx, dy = x - 8.0, y - 8.0
     v = dx * fx + dy * fy             # along the heading, positive ahead
     u = dx * -fy + dy * fx            # across the heading
@@ -278,6 +279,12 @@ def _robot(forward):
                           colour)
         coverage = np.maximum(coverage, _smooth_inside(arm))
     return _finish(colour, coverage)
+
+
+def robot_at(facing, scale):
+    """The robot facing the given Direction, drawn at `scale` times the tile's size, as
+    (colour, coverage)."""
+    return _robot(FACINGS[facing], scale)
 
 
 def player_sheet():
