@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <ostream>
 #include <set>
 #include <string>
@@ -255,7 +257,8 @@ TEST(PictureTransparency, BannerLettersHaveNoPinholes) {
 }
 
 // Each banner sits on a plate of its own, so the balls, walls and robot under it do not
-// show between its letters; its lines of letters fill most of the plate's height.
+// show between its letters; on the time-up and level-done banners, whose words are
+// short, the lines of letters fill most of the plate's height.
 TEST(PictureTransparency, BannersCoverTheBoardBehindTheirLetters) {
     for (const auto& [name, lines] : {std::pair{"TimeUpBanner", xpm::TimeUpBanner},
                                       {"LevelDoneBanner", xpm::LevelDoneBanner},
@@ -277,8 +280,140 @@ TEST(PictureTransparency, BannersCoverTheBoardBehindTheirLetters) {
             }
         }
         EXPECT_GE(opaque, w * h * 4 / 5);
-        EXPECT_GE(bottom - top + 1, h * 3 / 5) << "letters from row " << top << " to " << bottom;
+        if (lines != xpm::GameFinishedBanner) {
+            EXPECT_GE(bottom - top + 1, h * 3 / 5) << "letters from row " << top << " to " << bottom;
+        }
     }
+}
+
+// A banner's letters as they lie on its plate: the copper and gold pixels more than 3
+// pixels inside the clear surround (nearer lie the frame's).
+struct BannerLetters {
+    explicit BannerLetters(const Decoded& banner) : w(banner.surface->w), h(banner.surface->h) {
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                if (banner.transparent(x, y)) continue;
+                bool nearClear = false;
+                for (int dy = -3; dy <= 3; ++dy)
+                    for (int dx = -3; dx <= 3; ++dx) {
+                        const int nx = x + dx, ny = y + dy;
+                        nearClear =
+                            nearClear || nx < 0 || ny < 0 || nx >= w || ny >= h || banner.transparent(nx, ny);
+                    }
+                const SDL_Color c = banner.colour(x, y);
+                if (nearClear && c.r > 100) frame.push_back({x, y});
+                if (!nearClear) plate.push_back({x, y, c.r, luminance(c)});
+            }
+        }
+    }
+
+    struct Pixel {
+        int x, y, red;
+        double light;  // relative luminance
+    };
+
+    static double luminance(const SDL_Color& c) {
+        auto linear = [](int v) {
+            const double f = v / 255.0;
+            return f <= 0.04045 ? f / 12.92 : std::pow((f + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126729 * linear(c.r) + 0.7151522 * linear(c.g) + 0.0721750 * linear(c.b);
+    }
+    int w, h;
+    std::vector<std::pair<int, int>> frame;
+    std::vector<Pixel> plate;
+
+    static bool lit(const Pixel& p) { return p.red > 100; }
+
+    // The rows of each line of letters, top to bottom: (first row, end row).
+    std::vector<std::pair<int, int>> lines() const {
+        std::vector<bool> rows(static_cast<std::size_t>(h));
+        for (const Pixel& p : plate) rows[p.y] = rows[p.y] || lit(p);
+        std::vector<std::pair<int, int>> found;
+        for (int y = 0; y < h; ++y)
+            if (rows[y] && (y == 0 || !rows[y - 1]))
+                found.push_back({y, y + 1});
+            else if (rows[y])
+                found.back().second = y + 1;
+        return found;
+    }
+
+    // The height of a line's capitals: its rows holding at least a quarter as many
+    // letter pixels as its fullest row (a grave accent or a round letter's overshoot
+    // holds fewer).
+    int capHeight(std::pair<int, int> line) const {
+        std::vector<int> counts(static_cast<std::size_t>(h));
+        for (const Pixel& p : plate) counts[p.y] += lit(p);
+        const int fullest = *std::max_element(counts.begin() + line.first, counts.begin() + line.second);
+        int first = h, last = -1;
+        for (int y = line.first; y < line.second; ++y)
+            if (4 * counts[y] >= fullest) first = std::min(first, y), last = std::max(last, y);
+        return last - first + 1;
+    }
+
+    // The share of a line's letter pixels that are soft: lit (in luminance) to between a
+    // fifth and three fifths of the way from the dark outline to the brightest pixel of
+    // their row.
+    double softness(std::pair<int, int> line) const {
+        int soft = 0, letters = 0;
+        for (int y = line.first; y < line.second; ++y) {
+            double low = 1, high = 0;
+            for (const Pixel& p : plate)
+                if (p.y == y) low = std::min(low, p.light), high = std::max(high, p.light);
+            for (const Pixel& p : plate) {
+                if (p.y != y || 5 * (p.light - low) <= high - low) continue;
+                ++letters;
+                soft += 5 * (p.light - low) < 3 * (high - low);
+            }
+        }
+        return letters == 0 ? 0.0 : static_cast<double>(soft) / letters;
+    }
+
+    // The clear pixels between the letters and the frame, diagonal steps counting one.
+    int clearance() const {
+        int nearest = w + h;
+        for (const Pixel& p : plate)
+            if (lit(p))
+                for (const auto& [fx, fy] : frame)
+                    nearest = std::min(nearest, std::max(std::abs(p.x - fx), std::abs(p.y - fy)));
+        return nearest - 1;
+    }
+};
+
+// The three banners are one set: their first lines have one cap height, and the
+// finished-game banner, which carries the longest words, sets them as sharply as the
+// other two (whole pixels, not squeezed) and at least 16 pixels inside its frame.
+TEST(PictureTransparency, BannersShareOneFirstLineAndTheFinishedGameKeepsClearOfItsFrame) {
+    struct Banner {
+        const char* name;
+        const char* const* lines;
+    };
+    const Banner banners[] = {{"TimeUpBanner", xpm::TimeUpBanner},
+                              {"LevelDoneBanner", xpm::LevelDoneBanner},
+                              {"GameFinishedBanner", xpm::GameFinishedBanner}};
+    int capHeights[3] = {};
+    double sharpest = 0, finishedSoftness = 0;
+    for (int n = 0; n < 3; ++n) {
+        SCOPED_TRACE(banners[n].name);
+        const Decoded picture(banners[n].lines);
+        ASSERT_NE(picture.surface, nullptr);
+        const BannerLetters letters(picture);
+        const auto lines = letters.lines();
+        ASSERT_EQ(lines.size(), 2u);
+        capHeights[n] = letters.capHeight(lines[0]);
+        for (const auto& line : lines) {
+            if (n == 2)
+                finishedSoftness = std::max(finishedSoftness, letters.softness(line));
+            else
+                sharpest = std::max(sharpest, letters.softness(line));
+        }
+        if (n == 2) {
+            EXPECT_GE(letters.clearance(), 16) << "clear pixels between the letters and the frame";
+        }
+    }
+    EXPECT_EQ(capHeights[1], capHeights[0]) << "the first lines' cap heights";
+    EXPECT_EQ(capHeights[2], capHeights[0]) << "the first lines' cap heights";
+    EXPECT_LE(finishedSoftness, sharpest) << "the finished-game banner's letters are softer than the others'";
 }
 
 bool isHighlightLetter(const SDL_Color& c) { return c.r >= c.g + 40 && c.r >= c.b + 40; }

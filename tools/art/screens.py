@@ -266,9 +266,15 @@ PLATE_RADIUS = 8.0
 FRAME_WIDTH = 1.6
 
 
+# The first line of every banner is set at one size, so all three share one cap
+# height; it is the size at which GAME FINISHED, set a pixel tighter than the font
+# sets it, keeps 16 pixels clear between its letters and the frame.
+FIRST_LINE_SIZE = 13
+
+
 def _banner(size, plate_box, lines):
     """A banner of the given (width, height): the plate inside plate_box (left, top,
-    right, bottom) and lines of (text, centre, largest ink (width, height))."""
+    right, bottom) and lines of (text, centre, font size, tracking), drawn at 1x."""
     inside, inset, ss = _rounded_panel(size, *plate_box, PLATE_RADIUS)
     frame = raster.downsample(((inset >= 0) & (inset < FRAME_WIDTH)).astype(np.float64), ss)
     plate = raster.vertical_gradient(size[1], PLATE)[:, None, :] * np.ones((1, size[0], 1))
@@ -276,16 +282,17 @@ def _banner(size, plate_box, lines):
     plate = raster.over(plate, raster.rgb("#000000"), shade * 0.6)
     rim = _glyph_gradient(np.ones(size[::-1]), COPPER_TO_GOLD[:3])
     colour = raster.over(plate, rim, np.clip(frame * 1.3, 0, 1))
-    masks = [text.draw_fitted(size, line, BANNER_FACE, centre, ink) for line, centre, ink in lines]
+    masks = [text.draw_tracked(size, line, text.font(BANNER_FACE, points), centre, tracking)
+             for line, centre, points, tracking in lines]
     letters, cover = _metal(masks, 1.5, COPPER_TO_GOLD)
     colour = raster.over(colour, letters, cover)
     return xpm.from_rgba(raster.rgba_bytes(colour, inside))
 
 
 def time_up_banner():
-    """The warning in two lines as tall as the plate allows."""
+    """The warning: a small first line over a large second one."""
     return _banner((120, 50), (1.0, 1.0, 119.0, 49.0),
-                   [("TIME`S", (60, 14), (108, 17)), ("UP!!!", (60, 35), (108, 17))])
+                   [("TIME`S", (60, 12), FIRST_LINE_SIZE, 0), ("UP!!!", (60, 33), 24, 0)])
 
 
 # The two 140 x 70 banners leave the top pixel row and two columns at each side free.
@@ -293,11 +300,12 @@ WIDE_PLATE = (2.0, 1.0, 138.0, 70.0)
 
 
 def level_done_banner():
-    return _banner((140, 70), WIDE_PLATE, [("LEVEL", (70, 20), (124, 22)), ("DONE", (70, 49), (124, 22))])
+    return _banner((140, 70), WIDE_PLATE,
+                   [("LEVEL", (70, 18), FIRST_LINE_SIZE, 0), ("DONE", (70, 44), 32, 0)])
 
 
 def game_finished_banner():
-    """The end of the game in a larger line over a smaller one, each narrowed a little
-    where it is too wide for the plate."""
+    """The end of the game in two lines, each set a pixel tight so it keeps clear of
+    the frame at a size that reads."""
     return _banner((140, 70), WIDE_PLATE,
-                   [("GAME FINISHED", (70, 24), (124, 15)), ("CONGRATULATIONS", (70, 48), (124, 12))])
+                   [("GAME FINISHED", (69.5, 28), FIRST_LINE_SIZE, -0.5), ("CONGRATULATIONS", (69.5, 44), 10, -0.5)])

@@ -70,3 +70,31 @@ def draw_fitted(mask_size, text, path, centre, ink_size):
 def _ink_height(text, path, size):
     _, t, _, b = ink_box(text, font(path, size))
     return b - t
+
+
+SMOOTH_FROM = 16  # point size from which letters are drawn with smoothed edges
+
+
+def draw_tracked(mask_size, text, face, centre, tracking=0):
+    """Coverage of `text` drawn at 1x, its letters set `tracking` pixels closer
+    (negative) or further apart than the font sets them, each on a whole pixel, its ink
+    centred on `centre`.
+    Nothing is resampled; below SMOOTH_FROM points the letters are drawn without
+    smoothing, whole pixels on or off, as small pixel lettering is, so they stay sharp."""
+    x, placed = 0.0, []
+    for char in text:
+        placed.append((int(round(x)), char))
+        x += face.getlength(char) + tracking
+    boxes = [(x + l, t, x + r, b) for x, char in placed for l, t, r, b in [face.getbbox(char)] if char != " "]
+    left, top = min(b[0] for b in boxes), min(b[1] for b in boxes)
+    right, bottom = max(b[2] for b in boxes), max(b[3] for b in boxes)
+    dx = int(round(centre[0] - (left + right) / 2.0))
+    dy = int(round(centre[1] - (top + bottom) / 2.0))
+    image = np.zeros(mask_size[::-1], np.uint8)
+    for x, char in placed:
+        glyph = Image.new("L", mask_size, 0)
+        pen = ImageDraw.Draw(glyph)
+        pen.fontmode = "L" if face.size >= SMOOTH_FROM else "1"
+        pen.text((x + dx, dy), char, font=face, fill=255)
+        image = np.maximum(image, np.asarray(glyph))
+    return image.astype(np.float64) / 255.0
