@@ -51,27 +51,6 @@ def fitting_size(text, path, max_width, max_height, largest=80):
     return 5
 
 
-def draw_fitted(mask_size, text, path, centre, ink_size):
-    """Coverage of `text` whose ink is exactly ink_size[1] tall and at most ink_size[0]
-    wide: drawn at the height, then narrowed if it is too wide."""
-    max_width, height = ink_size
-    size = next(s for s in range(200, 4, -1) if _ink_height(text, path, s) <= height)
-    face = font(path, size)
-    l, t, r, b = ink_box(text, face)
-    line = Image.new("L", (r - l, b - t), 0)
-    ImageDraw.Draw(line).text((-l, -t), text, font=face, fill=255)
-    if line.width > max_width:
-        line = line.resize((max_width, line.height), Image.LANCZOS)
-    image = Image.new("L", mask_size, 0)
-    image.paste(line, (int(round(centre[0] - line.width / 2.0)), int(round(centre[1] - line.height / 2.0))))
-    return np.asarray(image, np.float64) / 255.0
-
-
-def _ink_height(text, path, size):
-    _, t, _, b = ink_box(text, font(path, size))
-    return b - t
-
-
 SMOOTH_FROM = 16  # point size from which letters are drawn with smoothed edges
 
 
