@@ -116,3 +116,29 @@ def write(path, rgba_by_name):
             x += im.shape[1] + gap
         y += max(im.shape[0] for _, im in r) + label_h + gap
     sheet.save(path, optimize=True)
+
+
+ICON_PANELS = [(0xF0, 0xF0, 0xF0), (0x20, 0x24, 0x28)]  # a light and a dark desktop panel
+
+
+def write_balls_and_icons(path, tile_sheet, board, icons):
+    """The four balls and the two vanishing frames enlarged eight times over the board's
+    floor, and beneath them every icon at its own size on a light and on a dark panel."""
+    balls = _enlarged(tile_sheet[:, 5 * 16:11 * 16], 8, board[100:, 40:])
+    sizes = sorted(icons)
+    panel_w = sum(sizes) + 8 * (len(sizes) + 1)
+    panel_h = max(sizes) + 16
+    width = max(balls.shape[1], panel_w)
+    out = np.full((balls.shape[0] + 2 * panel_h, width, 3), SHEET_BACK, np.uint8)
+    out[:balls.shape[0], :balls.shape[1]] = balls
+    for k, colour in enumerate(ICON_PANELS):
+        top = balls.shape[0] + k * panel_h
+        out[top:top + panel_h, :panel_w] = colour
+        x = 8
+        for size in sizes:
+            icon = icons[size].astype(np.float64)
+            alpha = icon[..., 3:] / 255.0
+            region = out[top + 8:top + 8 + size, x:x + size]
+            region[:] = np.round(icon[..., :3] * alpha + region * (1 - alpha)).astype(np.uint8)
+            x += size + 8
+    Image.fromarray(out).save(path, optimize=True)

@@ -62,6 +62,9 @@ def main():
     contact.write(os.path.join(ROOT, "docs", "contact_sheet.png"),
                   {name: as_on_screen(picture) for name, (picture, _) in made.items()})
     icons.write(os.path.join(ROOT, "packaging", "icons"))
+    contact.write_balls_and_icons(os.path.join(ROOT, "docs", "balls_and_icons.png"),
+                                  as_on_screen(made["TileSheet"][0]), as_on_screen(made["PlayBackground"][0])[..., :3],
+                                  icons.icons())
     measure.report()
 
 
