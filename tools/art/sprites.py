@@ -90,9 +90,9 @@ SHRUNK_ROWS = [3, 7, 9, 9, 9, 9, 9, 9, 7, 3]
 # light, 3 the ball's own colour, 2 and 1 its shade, 0 the deepest shade. The light
 # comes from the upper left and a little from the front, so the colour covers most of
 # the ball, the spot is a short arc high on the upper left (clear of every mark by a
-# pixel) and the shade a crescent on the lower right; each outermost pixel is a tone
-# darker than the pixel inside it, all round, so all four balls share one edge. Each
-# ball has its own ramp of six colours for the tones.
+# pixel) and the shade a crescent on the lower right; the outermost pixels are a tone
+# or two darker than the pixels inside them, all round, so all four balls share one
+# edge. Each ball has its own ramp of six colours for the tones.
 TONE_MAP = [".....2222.....",
             "...23333332...",
             "..2554433332..",
@@ -174,13 +174,6 @@ def disc_mask(rows=DISC_ROWS):
     for k, width in enumerate(rows):
         mask[top + k, (TILE - width) // 2:(TILE + width) // 2] = True
     return mask
-
-
-def rim_mask(rows=DISC_ROWS):
-    """The outermost pixels of a ball: those with a clear pixel beside them."""
-    disc = disc_mask(rows)
-    inner = np.pad(disc, 1)
-    return disc & ~(inner[:-2, 1:-1] & inner[2:, 1:-1] & inner[1:-1, :-2] & inner[1:-1, 2:])
 
 
 def ball_tones(rows=DISC_ROWS):
