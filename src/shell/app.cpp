@@ -139,6 +139,7 @@ SDL_Surface* abandonStartUp(std::FILE* stream, const char* saying, const std::st
 }  // namespace
 
 SDL_Surface* startUp() {
+    ignoreClosedPipes();
     catchQuitSignals();
     watchVideoStart();
     const int initialised = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK);
