@@ -104,7 +104,7 @@ constexpr std::size_t OrderAt = SongLengthAt + 2;                               
 constexpr std::size_t Positions = 128;
 constexpr std::size_t TagAt = OrderAt + Positions;  // 1080
 constexpr std::size_t ModuleHeaderBytes = TagAt + 4;
-constexpr std::uint64_t PatternBytes = 64 * 4 * 4;  // 64 rows of 4 channels, 4 bytes a cell
+constexpr std::uint64_t PatternBytes = 1024;  // 64 rows of 4 channels, 4 bytes a cell
 
 constexpr const char* FourChannelTags[] = {"M.K.", "M!K!", "FLT4", "4CHN"};
 // What the mixer's other readers look for at the start of a file before it hands the
