@@ -55,8 +55,8 @@ test-build:
 	cmake --build $(TEST_DIR) -j $(JOBS)
 
 # libFuzzer over every reader of outside bytes (tests/fuzz/), built with clang 14 and
-# the address and undefined-behaviour sanitizers in build/fuzz: FUZZ_RUNS inputs per
-# target (100000, CI's fixed count), or FUZZ_SECONDS each for a longer hunt.
+# the address and undefined-behaviour sanitizers in build/fuzz: each target for at most
+# FUZZ_RUNS inputs (1000000) and FUZZ_SECONDS seconds (15); raise both for a longer hunt.
 .PHONY: fuzz
 fuzz:
 	tools/install-deps.sh fuzz

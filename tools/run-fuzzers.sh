@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Runs every libFuzzer program that `make fuzz` built (DIR/fuzz_NAME) for a bounded
-# time: FUZZ_RUNS inputs each, or FUZZ_SECONDS seconds each when that is set. Each
+# time: each stops after FUZZ_RUNS inputs (1000000; -1 for no count) or FUZZ_SECONDS
+# seconds (15), whichever comes first, so CI's share stays fixed however slow the
+# machine or its disk: the sound check does its million inputs in seconds, the
+# readers of the game's files, one file written and read an input, stop at the time. Each
 # starts from its committed seeds (tests/fuzz/corpus/NAME) and keeps what it finds in
 # build/fuzz/corpus/NAME; the seeds are never written. An input that breaks a target
 # is left as build/fuzz/found/NAME-crash-…: copy it to tests/fuzz/cases/NAME/, where
@@ -11,9 +14,7 @@ cd "$(dirname "$0")/.."
 dir=${1:?usage: $0 DIR}
 # Whole paths: a target may work in a scratch directory of its own.
 top=$PWD
-runs=${FUZZ_RUNS:-100000}
-bound=(-runs="$runs")
-[[ -n ${FUZZ_SECONDS:-} ]] && bound=(-max_total_time="$FUZZ_SECONDS")
+bound=(-runs="${FUZZ_RUNS:-1000000}" -max_total_time="${FUZZ_SECONDS:-15}")
 
 found=0
 for fuzzer in "$dir"/fuzz_*; do
@@ -21,7 +22,7 @@ for fuzzer in "$dir"/fuzz_*; do
     name=${fuzzer##*/fuzz_}
     mkdir -p "$top/build/fuzz/corpus/$name" "$top/build/fuzz/found"
     echo "fuzz: $name, ${bound[*]}"
-    # A fixed seed: the same inputs each run, so that CI's time stays as measured.
+    # A fixed seed: the same inputs in the same order at each run.
     if ! "$fuzzer" "${bound[@]}" -seed=1 -max_len=4096 -print_final_stats=1 \
         -artifact_prefix="$top/build/fuzz/found/$name-" "$top/build/fuzz/corpus/$name" "$top/tests/fuzz/corpus/$name" \
         >"build/fuzz/$name.log" 2>&1; then
