@@ -54,6 +54,17 @@ test-build:
 		$(if $(TEST_CXX),-DCMAKE_CXX_COMPILER=$(TEST_CXX)) $$flags
 	cmake --build $(TEST_DIR) -j $(JOBS)
 
+# libFuzzer over every reader of outside bytes (tests/fuzz/), built with clang 14 and
+# the address and undefined-behaviour sanitizers in build/fuzz: each target for at most
+# FUZZ_RUNS inputs (1000000) and FUZZ_SECONDS seconds (15); raise both for a longer hunt.
+.PHONY: fuzz
+fuzz:
+	tools/install-deps.sh fuzz
+	cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 \
+		-DKULIBRIX_WERROR=ON -DKULIBRIX_TESTS=OFF -DKULIBRIX_FUZZ=ON
+	cmake --build build/fuzz -j $(JOBS) --target kulibrix_fuzzers
+	tools/run-fuzzers.sh build/fuzz/tests/fuzz
+
 clean:
 	rm -rf build
 

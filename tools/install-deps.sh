@@ -9,6 +9,7 @@
 #   tools/install-deps.sh deb ARCH  - cross-build it for the Debian architecture ARCH
 #   tools/install-deps.sh test ARCH - cross-build the tests for ARCH and run them under qemu-user
 #   tools/install-deps.sh clang  - build the tests with clang as well
+#   tools/install-deps.sh fuzz   - fuzz the readers of outside bytes (make fuzz)
 #   tools/install-deps.sh tidy   - clang-tidy over the game's sources
 #   tools/install-deps.sh format - clang-format over the C++ sources
 #   tools/install-deps.sh guide  - write the level guide
@@ -50,6 +51,8 @@ case "${1:-run}" in
                   libsdl2-dev${arch:+:$arch} appstream strace)
           [[ -n $arch ]] && wanted+=(qemu-user-static) ;;
   clang)  wanted=(clang libclang-rt-dev) ;;
+  # libFuzzer and the sanitizers' runtime of clang 14, Debian 12's own.
+  fuzz)   wanted=("${build[@]}" clang-14 libclang-rt-14-dev libfuzzer-14-dev) ;;
   tidy)   wanted=("${build[@]}" clang-tidy) ;;
   format) wanted=(clang-format) ;;
   art)    wanted=(python3 python3-pil python3-numpy fonts-dejavu-core fonts-dejavu-extra) ;;
@@ -68,7 +71,7 @@ case "${1:-run}" in
   web)    wanted=(emscripten binaryen nodejs cmake make apt dpkg-dev patch debian-archive-keyring python3) ;;
   # The desktop's capture tool draws the frames the page is compared with.
   web-test) wanted=("${build[@]}" chromium chromium-driver python3-selenium python3-pil) ;;
-  *) echo "usage: $0 run|test|clang|tidy|format|art|sounds|bench|deb|guide|scripts|autopkgtest|autopkgtest-check|debian13-check|cross-check|web|web-test" >&2; exit 2 ;;
+  *) echo "usage: $0 run|test|clang|fuzz|tidy|format|art|sounds|bench|deb|guide|scripts|autopkgtest|autopkgtest-check|debian13-check|cross-check|web|web-test" >&2; exit 2 ;;
 esac
 
 # sudo drops the caller's environment, so debconf's frontend goes through it as an argument.

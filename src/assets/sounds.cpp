@@ -13,7 +13,7 @@ Mix_Music* GameMusic = nullptr;
 namespace {
 
 Mix_Chunk* loadEffect(const char* file) {
-    if (!soundFileFits(file)) return nullptr;
+    if (!soundFileAccepted(file, SoundKind::Effect)) return nullptr;
     // The last argument hands the stream to the mixer, which closes it after loading.
     return Mix_LoadWAV_RW(SDL_RWFromFile(file, "rb"), 1);
 }
@@ -25,7 +25,7 @@ void loadSounds() {
     CompleteSound = loadEffect("data/complete.wav");
     TimesUpSound = loadEffect("data/timesup.wav");
     MenuSelectSound = loadEffect("data/menusel.wav");
-    if (soundFileFits("data/game.mod")) GameMusic = Mix_LoadMUS("data/game.mod");
+    if (soundFileAccepted("data/game.mod", SoundKind::Tune)) GameMusic = Mix_LoadMUS("data/game.mod");
 }
 
 void playSound(Mix_Chunk* chunk) {

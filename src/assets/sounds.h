@@ -11,8 +11,9 @@ extern Mix_Chunk* TimesUpSound;
 extern Mix_Chunk* MenuSelectSound;
 extern Mix_Music* GameMusic;
 
-// Loads the effects, then the tune, from data/. A file that is missing or cannot be
-// read leaves its handle empty; the game then simply stays silent there.
+// Loads the effects, then the tune, from data/. A file that is missing, cannot be
+// read or is refused by the look before the mixer (sound_file_check.h) leaves its
+// handle empty; the game then simply stays silent there.
 void loadSounds();
 
 // Plays a chunk once on the first free mixing channel; an empty chunk, or no free

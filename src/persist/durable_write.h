@@ -23,11 +23,15 @@ enum class Replacement {
 };
 
 // The name beside path that this copy of the game writes first: path.new.PID, so that
-// each running copy has its own.
+// each running copy has its own. The copy holds a lock on it (flock) for as long as it
+// has it: the lock, not the number, says the file is live, as a copy in another PID
+// namespace sees other numbers.
 std::string temporaryFor(const char* path);
 
-// Removes the temporaries for path (path.new.PID) that copies no longer running left
-// behind, as a kill leaves them; those of a running copy stay.
+// Removes the temporaries for path that copies no longer running left behind, as a
+// kill leaves them: each plain file path.new.NUMBER, or path.new as earlier releases
+// named it, whose lock it can take. One whose lock is held stays; so does anything
+// that is not a plain file, and a link is never followed.
 void removeStaleTemporaries(const char* path);
 
 // Names, in one line on standard error, the temporary for path that could not be made
@@ -37,8 +41,9 @@ void sayTemporaryNotMade(const char* path);
 // Makes path a file holding only byte: written to this copy's temporary, synced,
 // renamed over path, and the directory synced, so that path holds its old contents or
 // the byte, never less, and keeps the byte after a power cut. The temporary is made
-// only as a new plain file, after a stale one of this process's name is removed: a
-// link planted there is removed, never followed. On failure errno says why, path is
+// only as a new plain file and locked until it is in place, after a stale one of this
+// process's name is removed: a link planted there is removed, never followed, and a
+// file another copy holds locked there is left (TemporaryNotMade, EBUSY). On failure errno says why, path is
 // untouched (unless only the directory sync failed) and no temporary is left behind.
 Replacement replaceWithByte(const char* path, std::uint8_t byte);
 

@@ -48,16 +48,22 @@ void loadSettings() {
 }
 
 void saveSettings() {
-    // A settings file the player made read-only keeps the volume it holds.
-    if (access(SettingsFile, W_OK) != 0 && errno != ENOENT) return;
-    // A failed save leaves the old file, and is named.
+    const auto sayNotStored = [](int error) {
+        std::fprintf(stderr, "Kulibrix: cannot store the volume in %s: %s\n", SettingsFile, std::strerror(error));
+    };
+    // A settings file the player made read-only keeps the volume it holds, and one that
+    // cannot be looked at (a link loop) is not replaced; either way the lost change is
+    // named, as every failed save is, and the old file stays.
+    if (access(SettingsFile, W_OK) != 0 && errno != ENOENT) {
+        sayNotStored(errno);
+        return;
+    }
     switch (replaceWithByte(SettingsFile, MasterVolume)) {
         case Replacement::TemporaryNotMade:
             sayTemporaryNotMade(SettingsFile);
             break;
         case Replacement::NotStored:
-            std::fprintf(stderr, "Kulibrix: cannot store the volume in %s: %s\n", SettingsFile,
-                         std::strerror(errno));
+            sayNotStored(errno);
             break;
         case Replacement::Done:
         case Replacement::AlreadyThere:

@@ -9,6 +9,7 @@
 #include "assets/sounds.h"
 #include "persist/master_volume.h"
 #include "persist/progress_file.h"
+#include "shell/clock.h"
 #include "shell/gamepad.h"
 #include "shell/quit_signals.h"
 #include "shell/screen_machine.h"
@@ -139,7 +140,9 @@ SDL_Surface* abandonStartUp(std::FILE* stream, const char* saying, const std::st
 }  // namespace
 
 SDL_Surface* startUp() {
+    ignoreClosedPipes();
     catchQuitSignals();
+    followContinues();
     watchVideoStart();
     const int initialised = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK);
     endVideoStartWatch();

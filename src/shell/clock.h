@@ -26,4 +26,37 @@ inline Uint32 since(Uint32 stamp) { return now() - stamp; }
 // A key is held on the keyboard or, for an arrow, on the gamepad.
 inline bool isHeld(SDLKey key) { return keyStateSource(nullptr)[key] != 0 || gamepad::holds(key); }
 
+// ---- A stopped game's clock stands still
+//
+// While the game is stopped (SIGSTOP and SIGCONT, a laptop's suspend, a debugger) no
+// frame is drawn and the player sees nothing, so that time is not play time: a level's
+// countdown, a step and a banner go on from where they were, as in the browser while
+// the page is hidden. In play the clock is read every frame, so a reading more than
+// LongestFrameGap after the one before, or the first reading after SIGCONT, marks a
+// stop; the time between the two readings is left out. Every other reading is the
+// platform's own count less what was left out before, so normal play is timed as
+// ever.
+
+constexpr Uint32 LongestFrameGap = 1000;
+
+struct StopClock {
+    Uint32 stoppedTotal = 0;  // milliseconds left out so far
+    Uint32 lastTicks = 0;     // the platform's count at the last reading
+    bool started = false;     // false until the first reading
+};
+
+// The game's time for the platform's count ticks (unsigned, so it wraps alike);
+// continued: SIGCONT arrived since the last reading.
+Uint32 runningTime(StopClock& clock, Uint32 ticks, bool continued);
+
+// What the desktop game's clock reads: SDL_GetTicks, or a test's own count.
+extern Uint32 (*platformTicks)();
+extern StopClock gameClock;
+
+// runningTime of gameClock for platformTicks and SIGCONT: the desktop's tickSource.
+Uint32 gameTicks();
+
+// Notes each SIGCONT from now on, for gameTicks.
+void followContinues();
+
 }  // namespace kulibrix

@@ -31,6 +31,13 @@ void catchQuitSignals() {
     for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) catchUnlessIgnored(signal);
 }
 
+void ignoreClosedPipes() {
+    struct sigaction action {};
+    action.sa_handler = SIG_IGN;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGPIPE, &action, nullptr);
+}
+
 void queueQuitAfterSignal() {
     if (quitSignalArrived == 0) return;
     quitSignalArrived = 0;

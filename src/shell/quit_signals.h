@@ -13,6 +13,13 @@ namespace kulibrix {
 // its crash handler, which shuts SDL down (and waits on the display's lock).
 void catchQuitSignals();
 
+// Ignores SIGPIPE from now on. The game's messages go to standard error, which may be
+// a pipe whose reader has gone (the game started as `kulibrix 2>&1 | head -1`): a
+// write there then fails and is lost, where the signal would end the game before its
+// shutdown, with the device at the game's volume and the volume not saved. The game
+// starts no other program, so no child inherits the ignored signal.
+void ignoreClosedPipes();
+
 // Queues an SDL_QUIT once one of those signals has arrived. The handler only sets a
 // flag: it may do nothing more, and the main loop turns the flag into the event.
 void queueQuitAfterSignal();

@@ -1,6 +1,8 @@
 // The master volume: its keys, the mixer words it writes, and the settings file.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -177,6 +179,63 @@ TEST_P(FailedSave, IsNamedInOneLineAndLeavesTheOldByteAndNoTemporaryFile) {
 
 INSTANTIATE_TEST_SUITE_P(Steps, FailedSave, ::testing::Values(Call::Sync, Call::Rename),
                          [](const auto& info) { return std::string(fake_disk::nameOf(info.param)); });
+
+// What stands at config's name refuses the save before a temporary is made.
+enum class Standing { LinkLoop, ReadOnly, Directory };
+
+struct RefusedSave {
+    const char* name;
+    Standing standing;
+    const char* reason;
+    friend void PrintTo(const RefusedSave& c, std::ostream* out) { *out << c.name; }
+};
+
+class RefusedSaveTest : public MasterVolumeTest, public ::testing::WithParamInterface<RefusedSave> {};
+
+TEST_P(RefusedSaveTest, IsNamedInOneLineAtExitAndLeavesWhatStandsThere) {
+    const RefusedSave& c = GetParam();
+    switch (c.standing) {
+        case Standing::LinkLoop:
+            std::filesystem::create_symlink("config", "config");
+            break;
+        case Standing::ReadOnly:
+            if (geteuid() == 0) GTEST_SKIP() << "root may write a read-only file";
+            writeFile("config", "\x20");
+            std::filesystem::permissions("config", std::filesystem::perms::owner_read);
+            break;
+        case Standing::Directory:
+            std::filesystem::create_directory("config");
+            break;
+    }
+    ::testing::internal::CaptureStderr();
+    initMasterVolume();
+    ::testing::internal::GetCapturedStderr();
+    raiseMasterVolume();
+    ::testing::internal::CaptureStderr();
+    shutdownMasterVolume();
+
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              std::string("Kulibrix: cannot store the volume in config: ") + c.reason + "\n");
+    EXPECT_FALSE(std::filesystem::exists(temporaryFor("config")));
+    switch (c.standing) {
+        case Standing::LinkLoop:
+            EXPECT_TRUE(std::filesystem::is_symlink("config"));
+            break;
+        case Standing::ReadOnly:
+            EXPECT_EQ(readFile("config"), "\x20");
+            break;
+        case Standing::Directory:
+            EXPECT_TRUE(std::filesystem::is_directory("config"));
+            break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, RefusedSaveTest,
+                         ::testing::Values(RefusedSave{"LinkLoop", Standing::LinkLoop,
+                                                       "Too many levels of symbolic links"},
+                                           RefusedSave{"ReadOnly", Standing::ReadOnly, "Permission denied"},
+                                           RefusedSave{"Directory", Standing::Directory, "Is a directory"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace kulibrix

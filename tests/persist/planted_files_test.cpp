@@ -3,6 +3,8 @@
 // files, never through a link, and never waits on what it opens.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "child_run.h"
@@ -116,35 +119,77 @@ pid_t endedProcess() {
     return child;
 }
 
+// A running copy holds its temporary's lock: here the test holds it, through an open
+// file description of its own, as a copy in another PID namespace would.
+class HeldLock {
+public:
+    explicit HeldLock(const std::string& name) : descriptor_(open(name.c_str(), O_RDONLY | O_CLOEXEC)) {
+        EXPECT_GE(descriptor_, 0) << name;
+        EXPECT_EQ(flock(descriptor_, LOCK_EX | LOCK_NB), 0) << name;
+    }
+    ~HeldLock() { close(descriptor_); }
+    HeldLock(const HeldLock&) = delete;
+    HeldLock& operator=(const HeldLock&) = delete;
+
+private:
+    int descriptor_;
+};
+
 struct Leftovers {
     const char* name;
     bool settings;
     friend void PrintTo(const Leftovers& c, std::ostream* out) { *out << c.name; }
 };
 
-class LeftoverTemporaryTest : public PlantedFilesTest, public ::testing::WithParamInterface<Leftovers> {};
+class LeftoverTemporaryTest : public PlantedFilesTest, public ::testing::WithParamInterface<Leftovers> {
+protected:
+    // The progress file opened, or a settings save, with what the sweep left reported.
+    void sweep() {
+        if (GetParam().settings) {
+            saveRaisedVolume();
+            EXPECT_EQ(readFile(SettingsFile), "\x22");
+        } else {
+            openProgressFile();
+            EXPECT_EQ(readProgress(), 9);
+        }
+    }
+};
 
 // A kill leaves a copy's temporary behind; the next start (for the progress file) or
-// save (for the settings) removes it, but never that of a copy still running.
-TEST_P(LeftoverTemporaryTest, OnlyThoseOfEndedCopiesAreRemoved) {
-    const char* file = GetParam().settings ? SettingsFile : ProgressFile;
+// save (for the settings) removes it, and the fixed name of earlier releases, but never
+// a file whose lock a running copy holds, whatever number its name carries.
+TEST_P(LeftoverTemporaryTest, OnlyThoseWhoseLockIsFreeAreRemoved) {
+    const std::string file = GetParam().settings ? SettingsFile : ProgressFile;
     writeFile(ProgressFile, "\x09");
-    const std::string ended = std::string(file) + ".new." + std::to_string(endedProcess());
-    const std::string running = std::string(file) + ".new." + std::to_string(getppid());
-    const std::string notOurs = std::string(file) + ".new.notes";
-    for (const std::string& name : {ended, running, notOurs}) writeFile(name, "\x03");
+    const std::string ended = file + ".new." + std::to_string(endedProcess());
+    const std::string running = file + ".new." + std::to_string(getppid());
+    const std::string runningElsewhere = file + ".new.1";  // a copy numbered 1 in its own PID namespace
+    const std::string earlier = file + ".new";
+    const std::string notOurs = file + ".new.notes";
+    for (const std::string& name : {ended, running, runningElsewhere, earlier, notOurs}) writeFile(name, "\x03");
+    const HeldLock runningLock(running);
+    const HeldLock elsewhereLock(runningElsewhere);
 
-    if (GetParam().settings) {
-        saveRaisedVolume();
-        EXPECT_EQ(readFile(SettingsFile), "\x22");
-    } else {
-        openProgressFile();
-        EXPECT_EQ(readProgress(), 9);
-    }
+    sweep();
     EXPECT_FALSE(fs::exists(ended));
+    EXPECT_FALSE(fs::exists(earlier));
     EXPECT_EQ(readFile(running), "\x03");
+    EXPECT_EQ(readFile(runningElsewhere), "\x03");
     EXPECT_EQ(readFile(notOurs), "\x03");
     EXPECT_EQ(readFile(ProgressFile), "\x09");
+}
+
+// The fixed name of earlier releases goes only as a plain file: a link there stays, and
+// its target with it.
+TEST_P(LeftoverTemporaryTest, AnEarlierReleasesNameThatIsNoPlainFileStays) {
+    const std::string file = GetParam().settings ? SettingsFile : ProgressFile;
+    writeFile(ProgressFile, "\x09");
+    writeFile("elsewhere", PlayersBytes);
+    fs::create_symlink(fs::absolute("elsewhere"), file + ".new");
+
+    sweep();
+    EXPECT_TRUE(fs::is_symlink(file + ".new"));
+    EXPECT_EQ(readFile("elsewhere"), PlayersBytes);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, LeftoverTemporaryTest,
@@ -154,6 +199,7 @@ INSTANTIATE_TEST_SUITE_P(Files, LeftoverTemporaryTest,
 struct BlockedTemporary {
     const char* name;
     bool settings;
+    bool locked;  // a plain file another copy (of the same number elsewhere) holds; otherwise a directory
     friend void PrintTo(const BlockedTemporary& c, std::ostream* out) { *out << c.name; }
 };
 
@@ -162,7 +208,13 @@ class BlockedTemporaryTest : public PlantedFilesTest, public ::testing::WithPara
 TEST_P(BlockedTemporaryTest, IsNamedInOneLineAndTheOldFileStays) {
     const BlockedTemporary& c = GetParam();
     const std::string temporary = temporaryFor(c.settings ? SettingsFile : ProgressFile);
-    fs::create_directory(temporary);
+    std::optional<HeldLock> held;
+    if (c.locked) {
+        writeFile(temporary, "\x03");
+        held.emplace(temporary);
+    } else {
+        fs::create_directory(temporary);
+    }
 
     ::testing::internal::CaptureStderr();
     if (c.settings) {
@@ -172,7 +224,11 @@ TEST_P(BlockedTemporaryTest, IsNamedInOneLineAndTheOldFileStays) {
     }
     const std::string said = ::testing::internal::GetCapturedStderr();
 
-    EXPECT_EQ(said, "Kulibrix: cannot create " + temporary + ": Is a directory\n");
+    EXPECT_EQ(said, "Kulibrix: cannot create " + temporary +
+                        (c.locked ? ": Device or resource busy\n" : ": Is a directory\n"));
+    if (c.locked) {
+        EXPECT_EQ(readFile(temporary), "\x03") << "the other copy's file is left alone";
+    }
     if (c.settings) {
         EXPECT_EQ(readFile(SettingsFile), "\x20");
     } else {
@@ -182,8 +238,10 @@ TEST_P(BlockedTemporaryTest, IsNamedInOneLineAndTheOldFileStays) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, BlockedTemporaryTest,
-                         ::testing::Values(BlockedTemporary{"SettingsSave", true},
-                                           BlockedTemporary{"FirstStart", false}),
+                         ::testing::Values(BlockedTemporary{"SettingsSave", true, false},
+                                           BlockedTemporary{"FirstStart", false, false},
+                                           BlockedTemporary{"SettingsSaveOfAHeldNumber", true, true},
+                                           BlockedTemporary{"FirstStartOfAHeldNumber", false, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Anything but a plain file at the game's own names: never waited on

@@ -2,6 +2,7 @@
 // time-up banner and restart, the completion banner, the progress byte and the next level.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <ostream>
 #include <string>
 
@@ -92,6 +93,78 @@ TEST_F(LevelEndTest, AClockMovingWithinTheFrameNeverShows000) {
 
     EXPECT_EQ(play.timeUpTick, 0u);
     EXPECT_TRUE(countdownReads("001"));
+}
+
+// ---- A stopped game: the countdown and a step take up where they were
+
+// The desktop game's clock, over the test's count as it would be over SDL's.
+class StoppedGameTest : public LevelEndTest {
+protected:
+    void SetUp() override {
+        LevelEndTest::SetUp();
+        gameClock = {};
+        platformTicks = [] { return fakeTicks; };
+        tickSource = gameTicks;
+        followContinues();
+    }
+    void TearDown() override {
+        platformTicks = SDL_GetTicks;
+        LevelEndTest::TearDown();
+    }
+
+    // Frames 16 ms apart for the given time.
+    void playFor(Uint32 ms) {
+        for (Uint32 played = 0; played < ms; played += 16) frameAfter(16);
+    }
+};
+
+struct Stop {
+    const char* name;
+    Uint32 length;
+    bool sigcont;
+    const char* digits;  // the countdown on the frame after it
+    friend void PrintTo(const Stop& c, std::ostream* out) { *out << c.name; }
+};
+
+class StoppedCountdown : public StoppedGameTest, public ::testing::WithParamInterface<Stop> {};
+
+TEST_P(StoppedCountdown, GoesOnFromWhereItWas) {
+    startLevel(0);  // 100 s
+    const Uint32 start = play.levelStartTick;
+    playFor(3600);
+    ASSERT_TRUE(countdownReads("097"));
+
+    if (GetParam().sigcont) raise(SIGCONT);
+    frameAfter(GetParam().length);
+    EXPECT_EQ(play.timeUpTick, 0u);
+    EXPECT_EQ(play.levelStartTick, start) << "the level did not begin again";
+    EXPECT_TRUE(countdownReads(GetParam().digits));
+}
+
+INSTANTIATE_TEST_SUITE_P(Stops, StoppedCountdown,
+                         ::testing::Values(Stop{"OfAHundredSeconds", 100000, false, "097"},
+                                           Stop{"OfTheWholeLimitAfterSigcont", 100000, true, "097"},
+                                           Stop{"OfHalfASecondAfterSigcont", 500, true, "097"},
+                                           Stop{"NoneButHalfASecond", 500, false, "096"},
+                                           Stop{"NoneButASlowSecond", 1000, false, "096"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(StoppedGameTest, AStepStoppedInItsSlideLandsAfterTheRestOfIt) {
+    startLevel(0);
+    const Direction open = openDirection(play.level);
+    holdKey(arrowKeyFor(open));
+    frameAfter(16);
+    releaseKey(arrowKeyFor(open));
+    const Uint32 stepStart = play.stepTick;
+    ASSERT_NE(stepStart, 0u);
+    frameAfter(150);
+
+    frameAfter(10000);
+    EXPECT_EQ(play.stepTick, stepStart) << "still sliding, 150 ms in";
+    frameAfter(150);
+    EXPECT_EQ(play.stepTick, stepStart) << "300 ms in";
+    frameAfter(1);
+    EXPECT_EQ(play.stepTick, 0u) << "landed at 301 ms";
 }
 
 // ---- Time up

@@ -1,8 +1,9 @@
 // Preloaded into the game, it holds the game at the moment a file is created, so that a
 // test can order what two copies of the game (or a signal and the game) do. The first
 // file the game creates whose name contains $KULIBRIX_PAUSE_AT is made as usual; then,
-// before the call returns, the game waits on the FIFO $KULIBRIX_PAUSE_DIR/paused.PID,
-// which this makes, until the test writes a byte to it.
+// once the game has taken that file's lock (flock), before the lock's call returns, the
+// game waits on the FIFO $KULIBRIX_PAUSE_DIR/paused.PID, which this makes, until the
+// test writes a byte to it. A file the game creates without locking it holds nothing.
 
 // open and open64 are defined here under their own names, as the system declares them
 // without large-file renaming or inline checking.
@@ -12,6 +13,7 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,19 +24,26 @@
 
 namespace {
 
-bool paused = false;  // only the first such creation waits
+bool paused = false;     // only the first such creation waits
+int createdAtMark = -1;  // the descriptor of that creation, until its lock is taken
 
 using OpenCall = int (*)(const char*, int, ...);
+using FlockCall = int (*)(int, int);
 
 OpenCall realCall(const char* name) { return reinterpret_cast<OpenCall>(dlsym(RTLD_NEXT, name)); }
 
-void waitIfCreated(const char* path, int flags, int descriptor) {
+void noteIfCreated(const char* path, int flags, int descriptor) {
     const char* mark = std::getenv("KULIBRIX_PAUSE_AT");
-    const char* directory = std::getenv("KULIBRIX_PAUSE_DIR");
-    if (paused || descriptor < 0 || (flags & O_CREAT) == 0 || mark == nullptr || directory == nullptr ||
+    if (paused || createdAtMark >= 0 || descriptor < 0 || (flags & O_CREAT) == 0 || mark == nullptr ||
         std::strstr(path, mark) == nullptr) {
         return;
     }
+    createdAtMark = descriptor;
+}
+
+void waitForTheTest() {
+    const char* directory = std::getenv("KULIBRIX_PAUSE_DIR");
+    if (directory == nullptr) return;
     paused = true;
     const std::string fifo = std::string(directory) + "/paused." + std::to_string(getpid());
     const std::string made = fifo + ".tmp";
@@ -58,7 +67,7 @@ int openPassingOn(const char* name, const char* path, int flags, va_list argumen
     static const OpenCall realOpen = realCall("open");
     static const OpenCall realOpen64 = realCall("open64");
     const int descriptor = (std::strcmp(name, "open") == 0 ? realOpen : realOpen64)(path, flags, mode);
-    waitIfCreated(path, flags, descriptor);
+    noteIfCreated(path, flags, descriptor);
     return descriptor;
 }
 
@@ -78,4 +87,14 @@ extern "C" int open64(const char* path, int flags, ...) {
     const int descriptor = openPassingOn("open64", path, flags, arguments);
     va_end(arguments);
     return descriptor;
+}
+
+extern "C" int flock(int descriptor, int operation) {
+    static const auto realFlock = reinterpret_cast<FlockCall>(dlsym(RTLD_NEXT, "flock"));
+    const int result = realFlock(descriptor, operation);
+    if (result == 0 && descriptor == createdAtMark && (operation & LOCK_EX) != 0) {
+        createdAtMark = -1;
+        waitForTheTest();
+    }
+    return result;
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -39,6 +40,30 @@ TEST(ProgramTest, EndedBySigtermItShutsDownAndKeepsItsFiles) {
     EXPECT_EQ(readFile(directory.path() / "data/password.ini"), std::string(1, '\0'));
     EXPECT_EQ(readFile(directory.path() / "config"), "\x46");
     EXPECT_EQ(testing_support::readAll(game), "");
+}
+
+// Started as `kulibrix 2>&1 | head -1` after head has gone: the lines the game has to
+// say (a sound it refuses, a progress file it cannot create) are lost, nothing else.
+TEST(ProgramTest, WithStandardErrorAClosedPipeItSaysNothingAndEndsNormally) {
+    ScopedWorkingDirectory directory;
+    std::string sound = readFile(std::filesystem::path(KULIBRIX_SOURCE_DIR) / "data/ball.wav");
+    ASSERT_GT(sound.size(), 24u);
+    sound[22] = sound[23] = '\0';  // no channels
+    testing_support::writeFile(directory.path() / "data/ball.wav", sound);
+    std::filesystem::create_directory(directory.path() / "data/password.ini");
+    const std::filesystem::path up = directory.path() / "sound.raw";
+    std::vector<std::string> settings = testing_support::soundToFile(up);
+    settings.emplace_back("SDL_VIDEODRIVER=dummy");
+    auto game = testing_support::startGame(directory.path(), withSanitizerSettings(settings), true);
+    ASSERT_GT(game.pid, 0);
+    close(game.stderrPipe);
+    game.stderrPipe = -1;
+
+    ASSERT_TRUE(testing_support::waitForFile(up, 20s)) << "no audio device opened";
+    std::this_thread::sleep_for(300ms);  // past the sounds and the progress file, into the frames
+    kill(game.pid, SIGTERM);
+    EXPECT_EQ(testing_support::waitForExit(game, 20s), 0) << "-1: ended by a signal";
+    EXPECT_EQ(readFile(directory.path() / "config"), "\x46") << "the volume saved by the shutdown";
 }
 
 TEST(ProgramTest, WithoutAnAudioDeviceItSaysSoAndExitsWithStatusOne) {

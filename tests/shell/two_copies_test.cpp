@@ -9,7 +9,9 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -194,6 +196,83 @@ TEST_P(TwoSavesTest, EachLeavesItsWholeValueAndTheLastToSaveWins) {
     }
     EXPECT_EQ(leftovers(directory.path()), std::vector<std::string>{});
 }
+
+// ---- A second copy in a PID namespace of its own (a container, a sandboxed launcher)
+//
+// There every process outside has no number, so a copy that judged temporaries by
+// their makers' numbers took a live one for a dead copy's. The held copy's temporary
+// must outlive the other copy's start-up, whose sweep meets it locked.
+
+const std::vector<std::string> OwnPidNamespace = {"unshare", "-p", "-f", "--mount-proc"};
+
+// The game that unshare started, as this namespace numbers it; 0 once the wait is over.
+pid_t gameUnder(pid_t runner) {
+    const std::string children =
+        "/proc/" + std::to_string(runner) + "/task/" + std::to_string(runner) + "/children";
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (std::chrono::steady_clock::now() < deadline) {
+        pid_t game = 0;
+        if (std::ifstream(children) >> game && game > 0) return game;
+        std::this_thread::sleep_for(10ms);
+    }
+    return 0;
+}
+
+struct HeldFile {
+    const char* name;
+    const char* mark;  // the temporary the host's copy is held at
+    friend void PrintTo(const HeldFile& c, std::ostream* out) { *out << c.name; }
+};
+
+class OtherNamespaceTest : public TwoCopiesTest, public ::testing::WithParamInterface<HeldFile> {
+protected:
+    void SetUp() override {
+        if (std::system("unshare -p -f --mount-proc true >/dev/null 2>&1") != 0) {
+            GTEST_SKIP() << "PID namespaces are refused here (unshare -p needs root or user namespaces)";
+        }
+    }
+};
+
+TEST_P(OtherNamespaceTest, ACopyThereLeavesTheHeldCopysTemporaryAlone) {
+    const bool settings = std::string(GetParam().mark) == "config.new.";
+    writeFile(directory.path() / "config", "\x20");
+    Child held = startHeldAt(GetParam().mark);
+    if (settings) {
+        // Held in its shutdown, as it saves.
+        ASSERT_NE(waitForProgressFile(held.pid), 0u);
+        kill(held.pid, SIGTERM);
+    }
+    ASSERT_TRUE(testing_support::waitForPause(directory.path(), held.pid, 20s));
+    const std::string temporary = (settings ? "config.new." : "password.ini.new.") + std::to_string(held.pid);
+
+    std::vector<std::string> all = DummyDrivers;
+    for (std::string& setting : testing_support::sanitizerEnvironment()) all.push_back(setting);
+    Child other = testing_support::startGame(directory.path(), all, true, OwnPidNamespace);
+    const pid_t otherGame = gameUnder(other.pid);
+    ASSERT_GT(otherGame, 0);
+    ASSERT_NE(waitForProgressFile(otherGame), 0u) << "the other copy is up: its sweep is done";
+    EXPECT_EQ(leftovers(directory.path()), std::vector<std::string>{temporary}) << "the held copy's temporary";
+
+    testing_support::releasePause(directory.path(), held.pid);
+    if (settings) {
+        EXPECT_EQ(testing_support::waitForExit(held, 20s), 0);
+        EXPECT_EQ(testing_support::readAllErrors(held), "");
+        EXPECT_EQ(readFile(directory.path() / "config"), "\x20") << "the held copy's save";
+    } else {
+        ASSERT_NE(waitForProgressFile(held.pid), 0u);
+        expectOneProgressFile(held.pid, otherGame);
+        endNormally(held, "the held copy");
+    }
+    kill(otherGame, SIGTERM);
+    EXPECT_EQ(testing_support::waitForExit(other, 20s), 0) << "the other copy";
+    EXPECT_EQ(testing_support::readAllErrors(other), "") << "the other copy";
+    EXPECT_EQ(leftovers(directory.path()), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, OtherNamespaceTest,
+                         ::testing::Values(HeldFile{"ProgressAtAFirstStart", "password.ini.new."},
+                                           HeldFile{"SettingsAtShutdown", "config.new."}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Endings, TwoSavesTest,
                          ::testing::Values(Ending::OlderFirst, Ending::NewerFirst, Ending::OlderKilled),

@@ -1,6 +1,7 @@
 // Start-ups of the real game against damaged files: the progress file, the settings
 // file and the data files each empty, oversized, random, a directory, a FIFO,
-// read-only, missing, truncated or garbage. The game must come up and shut down
+// read-only, missing, truncated or garbage, and a sound's format chunk saying what the
+// converter harms itself on, as an effect and in the tune's place. The game must come up and shut down
 // cleanly (no crash, no sanitizer report) and lose nothing it had stored.
 #include <gtest/gtest.h>
 
@@ -28,7 +29,20 @@ constexpr const char* SettingsFile = "config";
 constexpr std::size_t OversizedBytes = 1 << 20;
 constexpr std::size_t RandomFileBytes = 64;
 
-enum class Damage { None, Empty, Oversized, RandomBytes, Directory, Fifo, ReadOnly, Missing, Truncated, Garbage };
+enum class Damage {
+    None,
+    Empty,
+    Oversized,
+    RandomBytes,
+    Directory,
+    Fifo,
+    ReadOnly,
+    Missing,
+    Truncated,
+    Garbage,
+    NoChannels,  // data/ball.wav with a format of 0 channels
+    RateOfTwo,   // data/complete.wav at 2 Hz: the converter's largest chunk
+};
 
 // What the settings file holds after the run.
 constexpr int SettingsFirstByte = -1;      // the byte the damaged file began with
@@ -77,6 +91,10 @@ constexpr DamageCase DamageCases[] = {
     {"TuneTruncated", "data/game.mod", Damage::Truncated, 0, 70},
     {"TuneGarbage", "data/game.mod", Damage::Garbage, 0, 70},
     {"TuneFifo", "data/game.mod", Damage::Fifo, 0, 70},
+
+    {"BallSoundWithoutChannels", "data/ball.wav", Damage::NoChannels, 0, 70},
+    {"CompleteSoundAtTwoHertz", "data/complete.wav", Damage::RateOfTwo, 0, 70},
+    {"TuneAWavWithoutChannels", "data/game.mod", Damage::NoChannels, 0, 70},
 };
 
 // Names the case in test output, rather than its bytes.
@@ -162,6 +180,18 @@ TEST_P(DamagedFileStartUp, ComesUpAndShutsDownKeepingWhatWasStored) {
             writeFile(damaged, before);
             break;
         }
+        case Damage::NoChannels:
+        case Damage::RateOfTwo: {
+            before = realDataFile(damage.damage == Damage::NoChannels ? "ball.wav" : "complete.wav");
+            if (before.size() < 28) GTEST_SKIP() << "no such sound in the source tree to damage";
+            // The format chunk's channel count at bytes 22-23, its rate at 24-27.
+            const std::size_t at = damage.damage == Damage::NoChannels ? 22 : 24;
+            const std::string field =
+                damage.damage == Damage::NoChannels ? std::string(2, '\0') : std::string("\x02\0\0\0", 4);
+            before.replace(at, field.size(), field);
+            writeFile(damaged, before);
+            break;
+        }
     }
     // Read-only stops nobody when the tests run as root: then the file is rewritten.
     const bool damagedWritable = damage.damage == Damage::ReadOnly && access(damaged.c_str(), W_OK) == 0;
@@ -206,7 +236,8 @@ TEST_P(DamagedFileStartUp, ComesUpAndShutsDownKeepingWhatWasStored) {
     }
 
     // A damaged data file is only ever read.
-    if (damage.damage == Damage::Truncated || damage.damage == Damage::Garbage) {
+    if (damage.damage == Damage::Truncated || damage.damage == Damage::Garbage ||
+        damage.damage == Damage::NoChannels || damage.damage == Damage::RateOfTwo) {
         EXPECT_EQ(readFile(damaged), before);
     }
 }

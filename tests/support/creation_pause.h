@@ -1,6 +1,6 @@
 #pragma once
 // A game started with pauseAtCreation's settings waits, once it has created the first
-// file whose name contains a given part, until the test lets it go on
+// file whose name contains a given part and taken its lock, until the test lets it go on
 // (tests/preload/pause_at_creation.cpp). The order of two copies' steps, or of a signal
 // and a step, is then the test's choice rather than the scheduler's.
 
