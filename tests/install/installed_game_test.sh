@@ -248,7 +248,10 @@ leave_game
 
 # ---- Where the system's SDL 1.2 is the classic library: the player's choice of it
 
-classic=$(ldconfig -p | awk '$1 == "libSDL-1.2.so.0" { print $NF; exit }')
+step="classic SDL 1.2 lookup"
+# ldconfig is in /usr/sbin, which a user's PATH may lack.
+ldconfig=$(PATH=$PATH:/usr/sbin:/sbin command -v ldconfig) || fail "no ldconfig on PATH, in /usr/sbin or in /sbin"
+classic=$("$ldconfig" -p | awk '$1 == "libSDL-1.2.so.0" { print $NF; exit }')
 if [[ -n $classic ]] && ! grep -q SDL12COMPAT_WINDOW_SCALING "$classic"; then
     step="classic SDL 1.2 start"
     start_game 1 LD_PRELOAD="$frame_counter:$classic"
