@@ -9,6 +9,14 @@
 source "$(dirname "${BASH_SOURCE[0]}")/virtual_display.sh"
 
 game_pid="" xvfb_pid="" failure_reported=""
+# The game's window caption, which CMake passes from the project's version, and the
+# same as an xdotool --name pattern; a script that looks for the window calls need_caption.
+CAPTION=${KULIBRIX_CAPTION:-}
+# shellcheck disable=SC2034  # used by the sourcing scripts
+CAPTION_PATTERN="^${CAPTION//./\\.}\$"
+need_caption() {
+    [[ -n $CAPTION ]] || { echo "KULIBRIX_CAPTION must name the game's window caption" >&2; exit 2; }
+}
 
 is_zombie() { [[ $(awk '{print $3}' "/proc/$1/stat" 2>/dev/null) == Z ]]; }
 

@@ -1,4 +1,4 @@
-# shellcheck shell=bash
+# shellcheck shell=bash disable=SC2034  # xvfb_display and xvfb_error are for the sourcing script
 # A virtual X server for the whole-program tests, on a display number of its own choice.
 # Xvfb left to find a free number itself (-displayfd alone) tries every number up to
 # 65535 when it cannot create its socket (a /tmp/.X11-unix of the wrong owner or mode),

@@ -26,6 +26,7 @@ source "$here/../e2e/expected_frames.sh"
 source "$here/../e2e/session_support.sh"
 # shellcheck source=tests/e2e/board_watch.sh
 source "$here/../e2e/board_watch.sh"
+need_caption
 
 readonly STEP_TIMEOUT=30        # seconds one step may take to show its screen
 readonly SCREEN=1000x800        # the largest whole scale that fits is 3
@@ -100,8 +101,8 @@ start_game() {
         "$prefix/games/kulibrix" >"$work/game.out" 2>"$work/game.err" &
     game_pid=$!
     local windows
-    windows=$(timeout "$STEP_TIMEOUT" xdotool search --sync --name '^Kulibrix V0\.2$') ||
-        fail "no window named 'Kulibrix V0.2' appeared within ${STEP_TIMEOUT}s"
+    windows=$(timeout "$STEP_TIMEOUT" xdotool search --sync --name "$CAPTION_PATTERN") ||
+        fail "no window named '$CAPTION' appeared within ${STEP_TIMEOUT}s"
     wid=${windows%%$'\n'*}
     local size
     size=$(xwininfo -id "$wid" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w "x" h}')
