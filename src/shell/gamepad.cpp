@@ -4,6 +4,8 @@
 #include <cstring>
 #include <iterator>
 
+#include "shell/game_keys.h"
+
 namespace kulibrix::gamepad {
 
 Gamepad pad;
@@ -23,26 +25,26 @@ constexpr ButtonRole dpad(Directions direction) { return {Role::Direction, SDLK_
 constexpr ButtonRole Nothing{Role::Nothing, SDLK_UNKNOWN, 0};
 
 constexpr ButtonRole ControllerButtons[] = {
-    key(SDLK_LCTRL),      // 0 A (south): choose
-    key(SDLK_ESCAPE),     // 1 B (east): back
-    key(SDLK_SPACE),      // 2 X (west): restart the level
-    key(SDLK_RETURN),     // 3 Y (north): music off and on
-    key(SDLK_ESCAPE),     // 4 BACK
-    Nothing,              // 5 GUIDE
-    key(SDLK_LALT),       // 6 START: choose
-    Nothing,              // 7 left stick click
-    Nothing,              // 8 right stick click
-    key(SDLK_TAB),        // 9 left shoulder: volume down
-    key(SDLK_BACKSPACE),  // 10 right shoulder: volume up
-    dpad(SDL_HAT_UP),     // 11 d-pad up
-    dpad(SDL_HAT_DOWN),   // 12 d-pad down
-    dpad(SDL_HAT_LEFT),   // 13 d-pad left
-    dpad(SDL_HAT_RIGHT),  // 14 d-pad right
+    key(keys::Choose),      // 0 A (south): choose
+    key(keys::Back),        // 1 B (east): back
+    key(keys::Restart),     // 2 X (west): restart the level
+    key(keys::Music),       // 3 Y (north): music off and on
+    key(keys::Back),        // 4 BACK
+    Nothing,                // 5 GUIDE
+    key(keys::ChooseToo),   // 6 START: choose
+    Nothing,                // 7 left stick click
+    Nothing,                // 8 right stick click
+    key(keys::VolumeDown),  // 9 left shoulder: volume down
+    key(keys::VolumeUp),    // 10 right shoulder: volume up
+    dpad(SDL_HAT_UP),       // 11 d-pad up
+    dpad(SDL_HAT_DOWN),     // 12 d-pad down
+    dpad(SDL_HAT_LEFT),     // 13 d-pad left
+    dpad(SDL_HAT_RIGHT),    // 14 d-pad right
 };
 constexpr int ControllerButtonCount = static_cast<int>(std::size(ControllerButtons));
 static_assert(ControllerButtonCount <= PadState::ButtonCount);
 
-constexpr ButtonRole RawButtons[] = {key(SDLK_LCTRL), key(SDLK_ESCAPE)};
+constexpr ButtonRole RawButtons[] = {key(keys::Choose), key(keys::Back)};
 
 // The buttons the pad's layout gives a role, numbered from 0.
 int buttonCount() {
