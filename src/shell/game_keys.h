@@ -1,8 +1,8 @@
 #pragma once
 // The game's keys: which key does what, written once. The play screen's and the menu's
 // key operations, the global keys, the pad's buttons and the soak name these; the
-// README's key table and the credits picture's text are checked against KeyTable by a
-// test (tests/shell/game_keys_test.cpp).
+// README's key tables, the manual page's pad buttons and the credits picture's text are
+// checked against them by a test (tests/shell/game_keys_test.cpp).
 
 #include <SDL/SDL_keysym.h>
 
@@ -37,5 +37,27 @@ constexpr KeyMeaning KeyTable[] = {
     {Restart, "SPACE", "play", "restart the level"},
     {Back, "ESC", "play", "give up, back to the menu"},
 };
+
+// The pad's buttons that press a key: in SDL 2's game-controller layout, by button
+// number (the d-pad's four are the arrows, the rest nothing), and on any other, raw,
+// joystick. The pad's code builds its tables from these.
+struct PadKey {
+    int button;
+    const char* name;
+    SDLKey key;
+};
+
+constexpr PadKey ControllerKeys[] = {
+    {0, "A (south)", Choose},
+    {1, "B (east)", Back},
+    {2, "X (west)", Restart},
+    {3, "Y (north)", Music},
+    {4, "BACK", Back},
+    {6, "START", ChooseToo},
+    {9, "left shoulder", VolumeDown},
+    {10, "right shoulder", VolumeUp},
+};
+
+constexpr PadKey RawKeys[] = {{0, "button 0", Choose}, {1, "button 1", Back}};
 
 }  // namespace kulibrix::keys

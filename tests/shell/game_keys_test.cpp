@@ -1,6 +1,6 @@
-// The texts that name the game's keys agree with its key table: the README's table of
-// keys, and the controls the credits picture draws (its generator's lines; the picture
-// itself is not redrawn by the build).
+// The texts that name the game's keys agree with its key tables: the README's tables of
+// keys and pad buttons, the manual page's pad buttons, and the controls the credits
+// picture draws (its generator's lines; the picture itself is not redrawn by the build).
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -90,6 +90,46 @@ TEST(GameKeysText, TheReadmesKeyTableNamesEachMeaningsKeyAndNoOther) {
             EXPECT_EQ(trimmed(rest), "")
                 << "the row \"" << row.where << " | " << row.keys << "\" names keys the table does not give it";
         }
+    }
+}
+
+// What a text says a pad button presses: the README's pad table, the manual page's
+// GAMEPAD entries (".B A" then "left CTRL: ...") and both texts' raw joystick.
+TEST(GameKeysText, TheReadmeAndTheManualPageGiveEachPadButtonItsKey) {
+    const std::vector<Row> rows = tableAfter(sourceFile("README.md"), "| Pad (game-controller layout)");
+    const std::string manual = sourceFile("packaging/kulibrix.6");
+    for (const keys::PadKey& button : keys::ControllerKeys) {
+        SCOPED_TRACE(button.name);
+        bool inReadme = false;
+        for (const Row& row : rows) {
+            if (row.where != button.name) continue;
+            inReadme = true;
+            EXPECT_EQ(row.keys, nameOf(button.key)) << "README's pad table";
+        }
+        EXPECT_TRUE(inReadme) << "README's pad table has no row for " << button.name;
+        // The manual page names the button without its place: "A", not "A (south)".
+        const std::string name = std::string(button.name).substr(0, std::string(button.name).find(" ("));
+        const std::string entry = "\n.B " + name + "\n";
+        const auto at = manual.find(entry);
+        ASSERT_NE(at, std::string::npos) << "the manual page has no entry " << name;
+        EXPECT_EQ(manual.substr(at + entry.size(), std::string(nameOf(button.key)).size() + 1),
+                  std::string(nameOf(button.key)) + ":")
+            << "the manual page's entry " << name;
+    }
+    std::string readme = sourceFile("README.md");
+    std::string flatManual = manual;
+    for (std::string* text : {&readme, &flatManual})
+        for (char& c : *text)
+            if (c == '\n') c = ' ';
+    // "button 0 left CTRL" or "button 0 is left CTRL"
+    const auto says = [](const std::string& text, const keys::PadKey& button) {
+        const std::string name = button.name, key = nameOf(button.key);
+        return text.find(name + " " + key) != std::string::npos ||
+               text.find(name + " is " + key) != std::string::npos;
+    };
+    for (const keys::PadKey& button : keys::RawKeys) {
+        EXPECT_TRUE(says(readme, button)) << "README: a raw joystick's " << button.name;
+        EXPECT_TRUE(says(flatManual, button)) << "the manual page: a raw joystick's " << button.name;
     }
 }
 
