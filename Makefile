@@ -42,8 +42,10 @@ CROSS = $(filter-out $(shell dpkg --print-architecture 2>/dev/null),$(ARCH))
 TEST_CXX ?=
 TEST_DIR = build/test$(if $(CROSS),-$(CROSS))$(if $(TEST_CXX),-$(notdir $(TEST_CXX)))
 .PHONY: test-build
+# ctest names the tests it skipped; tools/skipped-tests.sh adds the reason each gave.
 test: test-build
-	cd $(TEST_DIR) && ctest --output-on-failure -j $(JOBS)
+	cd $(TEST_DIR) && { ctest --output-on-failure -j $(JOBS); status=$$?; \
+		$(CURDIR)/tools/skipped-tests.sh .; exit $$status; }
 
 test-build:
 	tools/install-deps.sh test $(CROSS)

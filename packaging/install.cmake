@@ -44,7 +44,9 @@ install(FILES
   DESTINATION ${KULIBRIX_DATA_DIR})
 install(FILES packaging/kulibrix.desktop DESTINATION share/applications)
 install(FILES ${CMAKE_BINARY_DIR}/packaging/${APPSTREAM_ID}.metainfo.xml DESTINATION share/metainfo)
-install(FILES packaging/kulibrix.6 DESTINATION share/man/man6)
+# The manual page names the project's version.
+configure_file(${CMAKE_CURRENT_LIST_DIR}/kulibrix.6 ${CMAKE_BINARY_DIR}/packaging/kulibrix.6 @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/packaging/kulibrix.6 DESTINATION share/man/man6)
 foreach(size 16 32 48 64 128 256)
   install(FILES packaging/icons/${size}x${size}/kulibrix.png
     DESTINATION share/icons/hicolor/${size}x${size}/apps)

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds and tests the working tree on Debian 13 (trixie) as a new user would: a fresh
 # minbase root made by mmdebstrap from the Debian archive that this machine's apt
-# sources name, the source tree copied in, then inside it as root `make test`,
-# `make deb`, and the package's own tests (debian/tests) run by autopkgtest against
-# the package just built.
+# sources name, the source tree copied in, then inside it `make test` as a normal user
+# with password-less sudo (in a copy of the tree of that user's own), and as root
+# `make deb` and the package's own tests (debian/tests) run by autopkgtest against the
+# package just built.
 #   tools/debian13-check.sh        (as root; JOBS=N sets the build's parallel jobs)
 # The root lives in build/debian13/ and is removed after a passing run; proc, sys and
 # dev are mounted into it only while the checks run and are unmounted on every way out.
@@ -28,6 +29,7 @@ source tools/root-support.sh
 if [[ ${1:-} != --in-root ]]; then
     started=$(now)
     tools/install-deps.sh debian13-check
+    root_packages=make,sudo
     make_root "$SUITE"
     say "passed in $(($(now) - started)) s"
     exit 0
@@ -38,8 +40,16 @@ fi
 root=$2
 trap stop_processes_in_root EXIT
 
-phase "make test inside the root"
-in_root /bin/sh -c "cd /root/kulibrix && make test JOBS=$jobs"
+# The README's test command as a contributor runs it: a user whose PATH lacks the
+# sbin directories, who installs what is missing through sudo and for whom permissions
+# count (root's tests skip what only a normal user can see, and the other way round).
+readonly USER_NAME=kxdev
+phase "make test inside the root, as the user $USER_NAME with sudo"
+in_root /bin/sh -c "useradd --create-home $USER_NAME &&
+    echo '$USER_NAME ALL=(ALL) NOPASSWD: ALL' >/etc/sudoers.d/$USER_NAME && chmod 440 /etc/sudoers.d/$USER_NAME &&
+    cp -a /root/kulibrix /home/$USER_NAME/kulibrix && chown -R $USER_NAME: /home/$USER_NAME/kulibrix"
+in_root runuser -u "$USER_NAME" -- /usr/bin/env -i PATH=/usr/local/bin:/usr/bin:/bin:/usr/games \
+    HOME="/home/$USER_NAME" LANG=C.UTF-8 TERM=dumb /bin/sh -c "cd ~/kulibrix && make test JOBS=$jobs"
 phase_done
 
 phase "make deb inside the root, and autopkgtest on the package"

@@ -23,7 +23,8 @@ archive_uri() {
 
 # make_root SUITE ARGS...: a fresh minbase root of SUITE from this machine's archive in
 # $work/root (an earlier one removed), holding make and the working tree's tracked and
-# untracked files (never build/), in which this script then runs as
+# untracked files (never build/) and the packages root_packages names (make when unset),
+# in which this script then runs as
 # `$self --in-root ROOT ARGS...`. The root is removed after a passing run.
 make_root() {
     local suite=$1 uri hook
@@ -42,7 +43,7 @@ make_root() {
     (($# == 0)) || printf -v hook '%s%s' "$hook" "$(printf ' %q' "$@")"
     phase "fresh minbase root in $work/root, and the check inside it"
     # shellcheck disable=SC2016
-    mmdebstrap --mode=root --format=directory --variant=minbase --include=make \
+    mmdebstrap --mode=root --format=directory --variant=minbase --include="${root_packages:-make}" \
         --customize-hook='mkdir -p "$1/root/kulibrix"' \
         --customize-hook="tar-in $work/source.tar /root/kulibrix" \
         --customize-hook="$hook" \

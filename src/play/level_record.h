@@ -40,13 +40,13 @@ struct LevelRecord {
     std::uint8_t playerX;
     std::uint8_t playerY;
     Direction facing;
-    std::uint8_t levelNumber;  // 1 to 30
+    std::uint8_t levelNumber;  // 1 to LevelCount
     std::uint8_t timeLimit;    // seconds
     Board cells;
 };
 static_assert(sizeof(LevelRecord) == 305, "a level record is 305 bytes without gaps");
 
 constexpr int LevelCount = 30;
-constexpr int FinalLevelNumber = 30;
+constexpr int FinalLevelNumber = LevelCount;
 
 }  // namespace kulibrix

@@ -1,9 +1,9 @@
-// The thirty built-in levels. Each board is written as the character map a person
+// The built-in levels. Each board is written as the character map a person
 // checks it against, one 20-character string per used row, and turned into cells
 // while compiling: a malformed map stops the build.
 //
 // Legend: '.' empty, '0'-'4' walls, 'R' red, 'B' blue, 'G' green, 'P' purple ball,
-// '*' the robot's start cell (an empty cell that must match playerX, playerY).
+// '*' the robot's start cell (an empty cell; exactly one in each map).
 // Rows not listed are empty.
 
 #include "play/level_table.h"
@@ -14,9 +14,8 @@
 namespace kulibrix {
 namespace {
 
+// The robot's start cell is the map's '*'.
 struct LevelHeader {
-    int playerX;
-    int playerY;
     Direction facing;
     int levelNumber;
     int timeLimit;
@@ -36,16 +35,12 @@ consteval Cell cellFromMapChar(char c) {
 }
 
 consteval LevelRecord makeLevel(LevelHeader header, std::initializer_list<MapRow> rows) {
-    if (header.playerX < 0 || header.playerX >= BoardColumns || header.playerY < 0 || header.playerY >= BoardRows)
-        throw "level header: robot outside the board";
     if (header.facing > Down) throw "level header: facing is not a direction";
     if (header.levelNumber < 1 || header.levelNumber > LevelCount)
-        throw "level header: level number outside 1 to 30";
+        throw "level header: level number outside 1 to LevelCount";
     if (header.timeLimit < 0 || header.timeLimit > 255) throw "level header: time limit does not fit a byte";
 
     LevelRecord level{};
-    level.playerX = static_cast<std::uint8_t>(header.playerX);
-    level.playerY = static_cast<std::uint8_t>(header.playerY);
     level.facing = header.facing;
     level.levelNumber = static_cast<std::uint8_t>(header.levelNumber);
     level.timeLimit = static_cast<std::uint8_t>(header.timeLimit);
@@ -62,8 +57,8 @@ consteval LevelRecord makeLevel(LevelHeader header, std::initializer_list<MapRow
             const char c = r.text[static_cast<std::size_t>(x)];
             if (c == '*') {
                 ++starCount;
-                if (x != header.playerX || r.row != header.playerY)
-                    throw "level map: '*' is not at the header's robot cell";
+                level.playerX = static_cast<std::uint8_t>(x);
+                level.playerY = static_cast<std::uint8_t>(r.row);
             }
             at(level.cells, x, r.row) = cellFromMapChar(c);
         }
@@ -78,7 +73,7 @@ consteval LevelRecord makeLevel(LevelHeader header, std::initializer_list<MapRow
 // clang-format off
 constexpr std::array<LevelRecord, LevelCount> LevelTable = {
     // Level 1 (index 0)
-    makeLevel({.playerX = 10, .playerY = 8, .facing = Right, .levelNumber = 1, .timeLimit = 100}, {
+    makeLevel({.facing = Right, .levelNumber = 1, .timeLimit = 100}, {
         { 4, "...011111111111112.."},
         { 5, "...1.............1.."},
         { 6, "...1.............1.."},
@@ -88,7 +83,7 @@ constexpr std::array<LevelRecord, LevelCount> LevelTable = {
         {10, "...411111111111113.."},
     }),
     // Level 2 (index 1)
-    makeLevel({.playerX = 15, .playerY = 9, .facing = Left, .levelNumber = 2, .timeLimit = 60}, {
+    makeLevel({.facing = Left, .levelNumber = 2, .timeLimit = 60}, {
         { 4, "....012.012..0112..."},
         { 5, "....1R1.1.4113..1..."},
         { 6, "...03.1.1B.....R1..."},
@@ -98,7 +93,7 @@ constexpr std::array<LevelRecord, LevelCount> LevelTable = {
         {10, ".....411111111113..."},
     }),
     // Level 3 (index 2)
-    makeLevel({.playerX = 3, .playerY = 5, .facing = Right, .levelNumber = 3, .timeLimit = 60}, {
+    makeLevel({.facing = Right, .levelNumber = 3, .timeLimit = 60}, {
         { 4, "..011111112..0112..."},
         { 5, "..1*P....P1..1R.1..."},
         { 6, "..12....BG1..1.P1..."},
@@ -108,7 +103,7 @@ constexpr std::array<LevelRecord, LevelCount> LevelTable = {
         {10, "...4113.411111113..."},
     }),
     // Level 4 (index 3)
-    makeLevel({.playerX = 4, .playerY = 9, .facing = Right, .levelNumber = 4, .timeLimit = 60}, {
+    makeLevel({.facing = Right, .levelNumber = 4, .timeLimit = 60}, {
         { 4, "...011112.0111112..."},
         { 5, "...1B...1.1G.43G1..."},
         { 6, "...12...413P..B.1..."},
@@ -118,7 +113,7 @@ constexpr std::array<LevelRecord, LevelCount> LevelTable = {
         {10, "...411111111113....."},
     }),
     // Level 5 (index 4)
-    makeLevel({.playerX = 12, .playerY = 6, .facing = Right, .levelNumber = 5, .timeLimit = 60}, {
+    makeLevel({.facing = Right, .levelNumber = 5, .timeLimit = 60}, {
         { 4, "..01111112..01112..."},
         { 5, "..1......4113...1..."},
         { 6, "..1..012....*.R.1..."},
@@ -128,7 +123,7 @@ constexpr std::array<LevelRecord, LevelCount> LevelTable = {
         {10, ".......4111111113..."},
     }),
     // Level 6 (index 5)
-    makeLevel({.playerX = 9, .playerY = 9, .facing = Up, .levelNumber = 6, .timeLimit = 60}, {
+    makeLevel({.facing = Up, .levelNumber = 6, .timeLimit = 60}, {
         { 4, "..0111112.0111112..."},
         { 5, "..1.....413.....1..."},
         { 6, "..1.....P.P.....1..."},
@@ -138,7 +133,7 @@ constexpr std::array<LevelRecord, LevelCount> LevelTable = {
         {10, "..411111111111113..."},
     }),
     // Level 7 (index 6)
-    makeLevel({.playerX = 9, .playerY = 7, .facing = Right, .levelNumber = 7, .timeLimit = 60}, {
+    makeLevel({.facing = Right, .levelNumber = 7, .timeLimit = 60}, {
         { 4, "..01112.....01112..."},
         { 5, "..1...1.....1..41..."},
         { 6, "..1.G.4111113.B.1..."},
@@ -148,7 +143,7 @@ constexpr std::array<LevelRecord, LevelCount> LevelTable = {
         {10, "..41113.....41113..."},
     }),
     // Level 8 (index 7)
-    makeLevel({.playerX = 5, .playerY = 7, .facing = Right, .levelNumber = 8, .timeLimit = 60}, {
+    makeLevel({.facing = Right, .levelNumber = 8, .timeLimit = 60}, {
         { 4, "......0111112......."},
         { 5, ".....03.R...42......"},
         { 6, "....03...GBR.42....."},
@@ -158,7 +153,7 @@ constexpr std::array<LevelRecord, LevelCount> LevelTable = {
         {10, "......4111113......."},
     }),
     // Level 9 (index 8)
-    makeLevel({.playerX = 3, .playerY = 5, .facing = Down, .levelNumber = 9, .timeLimit = 60}, {
+    makeLevel({.facing = Down, .levelNumber = 9, .timeLimit = 60}, {
         { 4, "..012......011112..."},
         { 5, "..1*42....03..B.1..."},
         { 6, "..1..42..03..B.B1..."},
@@ -168,7 +163,7 @@ constexpr std::array<LevelRecord, LevelCount> LevelTable = {
         {10, "..41111111113......."},
     }),
     // Level 10 (index 9)
-    makeLevel({.playerX = 11, .playerY = 9, .facing = Up, .levelNumber = 10, .timeLimit = 60}, {
+    makeLevel({.facing = Up, .levelNumber = 10, .timeLimit = 60}, {
         { 4, "..011111111111112..."},
         { 5, "..1.........G.P.1..."},
         { 6, "..1.P.012....R..1..."},
@@ -178,7 +173,7 @@ constexpr std::array<LevelRecord, LevelCount> LevelTable = {
         {10, "..41113..41111113..."},
     }),
     // Level 11 (index 10)
-    makeLevel({.playerX = 6, .playerY = 7, .facing = Right, .levelNumber = 11, .timeLimit = 100}, {
+    makeLevel({.facing = Right, .levelNumber = 11, .timeLimit = 100}, {
         { 2, ".....011111112......"},
         { 3, ".....1B.RPR..42....."},
         { 4, ".....1...B..B.1....."},
@@ -193,7 +188,7 @@ constexpr std::array<LevelRecord, LevelCount> LevelTable = {
         {13, "......411113........"},
     }),
     // Level 12 (index 11)
-    makeLevel({.playerX = 4, .playerY = 5, .facing = Right, .levelNumber = 12, .timeLimit = 60}, {
+    makeLevel({.facing = Right, .levelNumber = 12, .timeLimit = 60}, {
         { 4, "...011111111111112.."},
         { 5, "...1*........1...1.."},
         { 6, "...1.1..G.1.R1P.P1.."},
@@ -203,7 +198,7 @@ constexpr std::array<LevelRecord, LevelCount> LevelTable = {
         {10, "...411111111111113.."},
     }),
     // Level 13 (index 12)
-    makeLevel({.playerX = 3, .playerY = 6, .facing = Right, .levelNumber = 13, .timeLimit = 50}, {
+    makeLevel({.facing = Right, .levelNumber = 13, .timeLimit = 50}, {
         { 4, "..011112.01111112..."},
         { 5, "..1....1.1......1..."},
         { 6, "..1*1..413.G.R..1..."},
@@ -213,7 +208,7 @@ constexpr std::array<LevelRecord, LevelCount> LevelTable = {
         {10, ".......41111113....."},
     }),
     // Level 14 (index 13)
-    makeLevel({.playerX = 10, .playerY = 8, .facing = Right, .levelNumber = 14, .timeLimit = 50}, {
+    makeLevel({.facing = Right, .levelNumber = 14, .timeLimit = 50}, {
         { 5, "...011111112..0112.."},
         { 6, "...1.1.1.1.42013.1.."},
         { 7, "...1..B.B.B.413..1.."},
@@ -223,7 +218,7 @@ constexpr std::array<LevelRecord, LevelCount> LevelTable = {
         {11, "...411111111111113.."},
     }),
     // Level 15 (index 14)
-    makeLevel({.playerX = 8, .playerY = 7, .facing = Right, .levelNumber = 15, .timeLimit = 50}, {
+    makeLevel({.facing = Right, .levelNumber = 15, .timeLimit = 50}, {
         { 4, ".......012.........."},
         { 5, "......03G411112....."},
         { 6, ".....03..P...P1....."},
@@ -233,7 +228,7 @@ constexpr std::array<LevelRecord, LevelCount> LevelTable = {
         {10, ".......413.........."},
     }),
     // Level 16 (index 15)
-    makeLevel({.playerX = 9, .playerY = 7, .facing = Right, .levelNumber = 16, .timeLimit = 50}, {
+    makeLevel({.facing = Right, .levelNumber = 16, .timeLimit = 50}, {
         { 4, "...011112..011112..."},
         { 5, "...1....1.03....42.."},
         { 6, "...1.B..413...G..1.."},
@@ -243,7 +238,7 @@ constexpr std::array<LevelRecord, LevelCount> LevelTable = {
         {10, "...41113...411113..."},
     }),
     // Level 17 (index 16)
-    makeLevel({.playerX = 4, .playerY = 9, .facing = Right, .levelNumber = 17, .timeLimit = 60}, {
+    makeLevel({.facing = Right, .levelNumber = 17, .timeLimit = 60}, {
         { 4, "....01111111112....."},
         { 5, "...03...PRGB..1....."},
         { 6, "...1..P.RGB...1....."},
@@ -253,7 +248,7 @@ constexpr std::array<LevelRecord, LevelCount> LevelTable = {
         {10, "...411113..........."},
     }),
     // Level 18 (index 17)
-    makeLevel({.playerX = 10, .playerY = 7, .facing = Right, .levelNumber = 18, .timeLimit = 60}, {
+    makeLevel({.facing = Right, .levelNumber = 18, .timeLimit = 60}, {
         { 4, "......01111112......"},
         { 5, "......1......1......"},
         { 6, "......1.GRBR.1......"},
@@ -263,7 +258,7 @@ constexpr std::array<LevelRecord, LevelCount> LevelTable = {
         {10, "......41111113......"},
     }),
     // Level 19 (index 18)
-    makeLevel({.playerX = 10, .playerY = 6, .facing = Right, .levelNumber = 19, .timeLimit = 100}, {
+    makeLevel({.facing = Right, .levelNumber = 19, .timeLimit = 100}, {
         { 5, ".......0111112......"},
         { 6, "......03G.*.R42....."},
         { 7, ".....03G..R..R42...."},
@@ -273,7 +268,7 @@ constexpr std::array<LevelRecord, LevelCount> LevelTable = {
         {11, "...411111111111113.."},
     }),
     // Level 20 (index 19)
-    makeLevel({.playerX = 10, .playerY = 9, .facing = Right, .levelNumber = 20, .timeLimit = 100}, {
+    makeLevel({.facing = Right, .levelNumber = 20, .timeLimit = 100}, {
         { 4, ".....01111112......."},
         { 5, "....03......4112...."},
         { 6, "....1....1.....4112."},
@@ -283,7 +278,7 @@ constexpr std::array<LevelRecord, LevelCount> LevelTable = {
         {10, "....413..4111111113."},
     }),
     // Level 21 (index 20)
-    makeLevel({.playerX = 10, .playerY = 7, .facing = Right, .levelNumber = 21, .timeLimit = 100}, {
+    makeLevel({.facing = Right, .levelNumber = 21, .timeLimit = 100}, {
         { 4, "....0111111111112..."},
         { 5, "...03...........42.."},
         { 6, "...1..BR.111.RG..1.."},
@@ -293,7 +288,7 @@ constexpr std::array<LevelRecord, LevelCount> LevelTable = {
         {10, "....4111111111113..."},
     }),
     // Level 22 (index 21)
-    makeLevel({.playerX = 11, .playerY = 8, .facing = Right, .levelNumber = 22, .timeLimit = 100}, {
+    makeLevel({.facing = Right, .levelNumber = 22, .timeLimit = 100}, {
         { 5, ".....01111111112...."},
         { 6, ".....1R..B.....42..."},
         { 7, ".....1G..1...GB.42.."},
@@ -303,7 +298,7 @@ constexpr std::array<LevelRecord, LevelCount> LevelTable = {
         {11, ".....41111111113...."},
     }),
     // Level 23 (index 22)
-    makeLevel({.playerX = 9, .playerY = 7, .facing = Right, .levelNumber = 23, .timeLimit = 100}, {
+    makeLevel({.facing = Right, .levelNumber = 23, .timeLimit = 100}, {
         { 4, "......0111112......."},
         { 5, ".....03.....42......"},
         { 6, "....03..B.R..42....."},
@@ -313,7 +308,7 @@ constexpr std::array<LevelRecord, LevelCount> LevelTable = {
         {10, "......4111113......."},
     }),
     // Level 24 (index 23)
-    makeLevel({.playerX = 6, .playerY = 6, .facing = Right, .levelNumber = 24, .timeLimit = 100}, {
+    makeLevel({.facing = Right, .levelNumber = 24, .timeLimit = 100}, {
         { 4, "....011111111112...."},
         { 5, "....1..B.G.R...1...."},
         { 6, "....42*.B.R.P..1...."},
@@ -323,7 +318,7 @@ constexpr std::array<LevelRecord, LevelCount> LevelTable = {
         {10, "......4111113......."},
     }),
     // Level 25 (index 24)
-    makeLevel({.playerX = 13, .playerY = 7, .facing = Right, .levelNumber = 25, .timeLimit = 100}, {
+    makeLevel({.facing = Right, .levelNumber = 25, .timeLimit = 100}, {
         { 4, "...0111.01112......."},
         { 5, "...1.P1.1...42......"},
         { 6, "...1R..1..B..42....."},
@@ -333,7 +328,7 @@ constexpr std::array<LevelRecord, LevelCount> LevelTable = {
         {10, "...4111.41113......."},
     }),
     // Level 26 (index 25)
-    makeLevel({.playerX = 5, .playerY = 5, .facing = Right, .levelNumber = 26, .timeLimit = 100}, {
+    makeLevel({.facing = Right, .levelNumber = 26, .timeLimit = 100}, {
         { 4, "...01112..0111112..."},
         { 5, "...1G*G1.03.P.B.1..."},
         { 6, "...1.G.113......1..."},
@@ -343,7 +338,7 @@ constexpr std::array<LevelRecord, LevelCount> LevelTable = {
         {10, "...4111111113......."},
     }),
     // Level 27 (index 26)
-    makeLevel({.playerX = 11, .playerY = 9, .facing = Right, .levelNumber = 27, .timeLimit = 100}, {
+    makeLevel({.facing = Right, .levelNumber = 27, .timeLimit = 100}, {
         { 4, ".....0111111111112.."},
         { 5, "....03..B.....PRG1.."},
         { 6, "...03..BGB....0113.."},
@@ -353,7 +348,7 @@ constexpr std::array<LevelRecord, LevelCount> LevelTable = {
         {10, "...41111111113......"},
     }),
     // Level 28 (index 27)
-    makeLevel({.playerX = 16, .playerY = 5, .facing = Right, .levelNumber = 28, .timeLimit = 100}, {
+    makeLevel({.facing = Right, .levelNumber = 28, .timeLimit = 100}, {
         { 4, "....01111111111112.."},
         { 5, "...03P....R...P.*1.."},
         { 6, "...1......BP....11.."},
@@ -363,7 +358,7 @@ constexpr std::array<LevelRecord, LevelCount> LevelTable = {
         {10, ".....411111111113..."},
     }),
     // Level 29 (index 28)
-    makeLevel({.playerX = 4, .playerY = 6, .facing = Right, .levelNumber = 29, .timeLimit = 100}, {
+    makeLevel({.facing = Right, .levelNumber = 29, .timeLimit = 100}, {
         { 4, "...011111111111112.."},
         { 5, "...1.B.B.B.B.BGB.1.."},
         { 6, "...1*.BGB.B.B.B.B1.."},
@@ -371,7 +366,7 @@ constexpr std::array<LevelRecord, LevelCount> LevelTable = {
         { 8, "...411111111111113.."},
     }),
     // Level 30 (index 29)
-    makeLevel({.playerX = 15, .playerY = 7, .facing = Right, .levelNumber = 30, .timeLimit = 100}, {
+    makeLevel({.facing = Right, .levelNumber = 30, .timeLimit = 100}, {
         { 4, "..01111111111111112."},
         { 5, "..1...............1."},
         { 6, "..1..B.R.P........1."},

@@ -1,5 +1,5 @@
 #pragma once
-// The thirty built-in levels, read-only.
+// The built-in levels, read-only.
 
 #include <array>
 
@@ -7,7 +7,7 @@
 
 namespace kulibrix {
 
-// Record i is the level with levelNumber i + 1. Callers index it with 0 to 29 only.
+// Record i is the level with levelNumber i + 1. Callers index it with 0 to LevelCount - 1 only.
 extern const std::array<LevelRecord, LevelCount> LevelTable;
 
 // The level maps' legend: '.' empty, '0'-'4' walls, 'R', 'B', 'G', 'P' the red, blue,

@@ -6,6 +6,7 @@
 #include "play/level_table.h"
 #include "play/play_context.h"
 #include "shell/clock.h"
+#include "shell/game_keys.h"
 #include "shell/screen_machine.h"
 
 namespace kulibrix {
@@ -74,13 +75,13 @@ int leave(SDL_Surface* /*screen*/) {
 int key(SDL_Surface* screen, Uint8 pressed, SDLKey symbol) {
     if (pressed != SDL_PRESSED) return -1;
     switch (symbol) {
-        case SDLK_ESCAPE:
+        case keys::Back:
             changeScreen(screen, BackToMenu);
             break;
-        case SDLK_SPACE:
+        case keys::Restart:
             changeScreen(screen, picturesReady() ? play.level.levelNumber - 1 : attemptedLevelIndex);
             break;
-        case SDLK_RETURN:
+        case keys::Music:
             toggleMusic();
             break;
         default:

@@ -5,7 +5,7 @@
 
 namespace kulibrix::play_screen {
 
-// Makes the eight pictures and loads level levelIndex (0 to 29) with its timer started.
+// Makes the eight pictures and loads level levelIndex (0 to LevelCount - 1) with its timer started.
 int enter(SDL_Surface* screen, int levelIndex);
 int leave(SDL_Surface* screen);
 // ESC gives up, SPACE restarts the level, RETURN switches the tune; key-down only.

@@ -3,6 +3,7 @@
 #include "assets/picture.h"
 #include "assets/pictures.h"
 #include "assets/sounds.h"
+#include "shell/game_keys.h"
 #include "shell/screen_machine.h"
 
 namespace kulibrix::menu_screen {
@@ -57,14 +58,14 @@ int key(SDL_Surface* screen, Uint8 pressed, SDLKey symbol) {
         case SDLK_DOWN:
             moveHighlight(+1);
             break;
-        case SDLK_LCTRL:
-        case SDLK_LALT:
+        case keys::Choose:
+        case keys::ChooseToo:
             changeScreen(screen, menuSelection);
             break;
-        case SDLK_ESCAPE:
+        case keys::Back:
             changeScreen(screen, ExitChoice);
             break;
-        case SDLK_RETURN:
+        case keys::Music:
             toggleMusic();
             break;
         default:

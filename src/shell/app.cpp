@@ -10,6 +10,7 @@
 #include "persist/master_volume.h"
 #include "persist/progress_file.h"
 #include "shell/clock.h"
+#include "shell/game_keys.h"
 #include "shell/gamepad.h"
 #include "shell/quit_signals.h"
 #include "shell/screen_machine.h"
@@ -21,16 +22,17 @@ namespace kulibrix {
 
 namespace {
 
-// TAB, BACKSPACE and F4 act in every screen, before the screen sees the same key.
+// The volume keys and the full-screen key (shell/game_keys.h) act in every screen,
+// before the screen sees the same key.
 void handleGlobalKey(SDL_Surface* screen, SDLKey symbol) {
     switch (symbol) {
-        case SDLK_TAB:
+        case keys::VolumeDown:
             lowerMasterVolume();
             break;
-        case SDLK_BACKSPACE:
+        case keys::VolumeUp:
             raiseMasterVolume();
             break;
-        case SDLK_F4:
+        case keys::FullScreen:
             SDL_WM_ToggleFullScreen(screen);
             break;
         default:

@@ -5,7 +5,8 @@
 
 namespace kulibrix {
 
-constexpr const char* WindowCaption = "Kulibrix V0.2";
+// KULIBRIX_VERSION is the project's version, defined by the build.
+constexpr const char* WindowCaption = "Kulibrix V" KULIBRIX_VERSION;
 constexpr int ScreenWidth = 320;
 constexpr int ScreenHeight = 240;
 constexpr int ScreenDepth = 16;

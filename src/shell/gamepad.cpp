@@ -1,8 +1,11 @@
 #include "shell/gamepad.h"
 
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+
+#include "shell/game_keys.h"
 
 namespace kulibrix::gamepad {
 
@@ -22,27 +25,31 @@ constexpr ButtonRole key(SDLKey symbol) { return {Role::Key, symbol, 0}; }
 constexpr ButtonRole dpad(Directions direction) { return {Role::Direction, SDLK_UNKNOWN, direction}; }
 constexpr ButtonRole Nothing{Role::Nothing, SDLK_UNKNOWN, 0};
 
-constexpr ButtonRole ControllerButtons[] = {
-    key(SDLK_LCTRL),      // 0 A (south): choose
-    key(SDLK_ESCAPE),     // 1 B (east): back
-    key(SDLK_SPACE),      // 2 X (west): restart the level
-    key(SDLK_RETURN),     // 3 Y (north): music off and on
-    key(SDLK_ESCAPE),     // 4 BACK
-    Nothing,              // 5 GUIDE
-    key(SDLK_LALT),       // 6 START: choose
-    Nothing,              // 7 left stick click
-    Nothing,              // 8 right stick click
-    key(SDLK_TAB),        // 9 left shoulder: volume down
-    key(SDLK_BACKSPACE),  // 10 right shoulder: volume up
-    dpad(SDL_HAT_UP),     // 11 d-pad up
-    dpad(SDL_HAT_DOWN),   // 12 d-pad down
-    dpad(SDL_HAT_LEFT),   // 13 d-pad left
-    dpad(SDL_HAT_RIGHT),  // 14 d-pad right
-};
-constexpr int ControllerButtonCount = static_cast<int>(std::size(ControllerButtons));
+// The game-controller layout's fifteen buttons, 11 to 14 the d-pad.
+constexpr int ControllerButtonCount = 15;
 static_assert(ControllerButtonCount <= PadState::ButtonCount);
 
-constexpr ButtonRole RawButtons[] = {key(SDLK_LCTRL), key(SDLK_ESCAPE)};
+// A layout's buttons: the keys of its table in game_keys.h, the d-pad where it has one,
+// nothing on the others (GUIDE, the stick clicks).
+template <std::size_t Count, std::size_t KeyCount>
+consteval std::array<ButtonRole, Count> buttonRoles(const keys::PadKey (&keyButtons)[KeyCount], bool withDpad) {
+    std::array<ButtonRole, Count> roles{};
+    roles.fill(Nothing);
+    for (const keys::PadKey& button : keyButtons) {
+        if (button.button < 0 || static_cast<std::size_t>(button.button) >= Count) throw "pad key: no such button";
+        roles[static_cast<std::size_t>(button.button)] = key(button.key);
+    }
+    if (withDpad) {
+        roles[11] = dpad(SDL_HAT_UP);
+        roles[12] = dpad(SDL_HAT_DOWN);
+        roles[13] = dpad(SDL_HAT_LEFT);
+        roles[14] = dpad(SDL_HAT_RIGHT);
+    }
+    return roles;
+}
+
+constexpr auto ControllerButtons = buttonRoles<ControllerButtonCount>(keys::ControllerKeys, true);
+constexpr auto RawButtons = buttonRoles<std::size(keys::RawKeys)>(keys::RawKeys, false);
 
 // The buttons the pad's layout gives a role, numbered from 0.
 int buttonCount() {
@@ -50,7 +57,7 @@ int buttonCount() {
 }
 
 ButtonRole roleOf(int button) {
-    const ButtonRole* table = pad.layout == Layout::Controller ? ControllerButtons : RawButtons;
+    const ButtonRole* table = pad.layout == Layout::Controller ? ControllerButtons.data() : RawButtons.data();
     return button >= 0 && button < buttonCount() ? table[button] : Nothing;
 }
 

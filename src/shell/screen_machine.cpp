@@ -43,7 +43,7 @@ void requestQuit() {
 }
 
 // The stored level to resume, or BackToMenu when there is none. The program only
-// writes 0 to 29; any other byte came from outside and must not index the levels.
+// writes 0 to LevelCount - 1; any other byte came from outside and must not index the levels.
 int storedResumeLevel() {
     const int stored = readProgress();
     return stored >= 0 && stored < LevelCount ? stored : BackToMenu;

@@ -5,7 +5,18 @@
 # `step` (what it is doing now) and STEP_TIMEOUT before it calls these; the game's
 # standard error is expected in $work/game.err.
 
+# shellcheck source=tests/e2e/virtual_display.sh
+source "$(dirname "${BASH_SOURCE[0]}")/virtual_display.sh"
+
 game_pid="" xvfb_pid="" failure_reported=""
+# The game's window caption, which CMake passes from the project's version, and the
+# same as an xdotool --name pattern; a script that looks for the window calls need_caption.
+CAPTION=${KULIBRIX_CAPTION:-}
+# shellcheck disable=SC2034  # used by the sourcing scripts
+CAPTION_PATTERN="^${CAPTION//./\\.}\$"
+need_caption() {
+    [[ -n $CAPTION ]] || { echo "KULIBRIX_CAPTION must name the game's window caption" >&2; exit 2; }
+}
 
 is_zombie() { [[ $(awk '{print $3}' "/proc/$1/stat" 2>/dev/null) == Z ]]; }
 
@@ -65,19 +76,12 @@ fail() {
     exit 1
 }
 
-# start_x_server WIDTHxHEIGHT: a virtual X server on a free display, exported as DISPLAY.
+# start_x_server WIDTHxHEIGHT: a virtual X server (start_xvfb), exported as DISPLAY.
 # -noreset: an X server resets when its last client leaves and drops connections that
 # arrive meanwhile; classic SDL 1.2 connects, disconnects and connects again while it
 # starts, so on a server with no other client its second connection may be dropped.
 start_x_server() {
-    Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-    xvfb_pid=$!
-    local deadline=$((SECONDS + STEP_TIMEOUT))
-    until grep -qx '[0-9][0-9]*' "$work/display" 2>/dev/null; do
-        kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start: $(tail -n 5 "$work/xvfb.log")"
-        ((SECONDS < deadline)) || fail "Xvfb reported no display within ${STEP_TIMEOUT}s"
-        sleep 0.05
-    done
-    DISPLAY=":$(cat "$work/display")"
+    start_xvfb "$1" "$work/xvfb.log" "$STEP_TIMEOUT" || fail "$xvfb_error"
+    DISPLAY=$xvfb_display
     export DISPLAY
 }

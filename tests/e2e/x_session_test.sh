@@ -20,6 +20,7 @@ here=$(dirname "$(realpath "${BASH_SOURCE[0]}")")
 source "$here/expected_frames.sh"
 # shellcheck source=tests/e2e/session_support.sh
 source "$here/session_support.sh"
+need_caption
 
 readonly STEP_TIMEOUT=30          # seconds one step may take to show its screen
 readonly UNSEEN_PRESS_AFTER=3     # seconds after which an unchanged screen means a tap went unseen
@@ -219,8 +220,8 @@ cp -r "$source_dir/data" "$work/game/"
 rm -f "$work/game/data/password.ini"
 (cd "$work/game" && exec "$game") >"$work/game.out" 2>"$work/game.err" &
 game_pid=$!
-windows=$(timeout "$STEP_TIMEOUT" xdotool search --sync --name '^Kulibrix V0\.2$') ||
-    fail "no window named 'Kulibrix V0.2' appeared within ${STEP_TIMEOUT}s"
+windows=$(timeout "$STEP_TIMEOUT" xdotool search --sync --name "$CAPTION_PATTERN") ||
+    fail "no window named '$CAPTION' appeared within ${STEP_TIMEOUT}s"
 wid=${windows%%$'\n'*}
 # Without a window manager nothing gives the window the keyboard.
 timeout "$STEP_TIMEOUT" xdotool windowfocus --sync "$wid" || fail "could not focus the game's window"
@@ -324,8 +325,8 @@ for delay in 0.2 0.35 0.5; do
     step="SIGQUIT ${delay}s after the window appears"
     (cd "$work/game" && exec "$game") >"$work/game.out" 2>"$work/game.err" &
     game_pid=$!
-    timeout "$STEP_TIMEOUT" xdotool search --sync --name '^Kulibrix V0\.2$' >/dev/null ||
-        fail "no window named 'Kulibrix V0.2' appeared within ${STEP_TIMEOUT}s"
+    timeout "$STEP_TIMEOUT" xdotool search --sync --name "$CAPTION_PATTERN" >/dev/null ||
+        fail "no window named '$CAPTION' appeared within ${STEP_TIMEOUT}s"
     sleep "$delay"
     kill -QUIT "$game_pid"
     expect_clean_exit "SIGQUIT"

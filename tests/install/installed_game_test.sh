@@ -26,6 +26,7 @@ source "$here/../e2e/expected_frames.sh"
 source "$here/../e2e/session_support.sh"
 # shellcheck source=tests/e2e/board_watch.sh
 source "$here/../e2e/board_watch.sh"
+need_caption
 
 readonly STEP_TIMEOUT=30        # seconds one step may take to show its screen
 readonly SCREEN=1000x800        # the largest whole scale that fits is 3
@@ -100,8 +101,8 @@ start_game() {
         "$prefix/games/kulibrix" >"$work/game.out" 2>"$work/game.err" &
     game_pid=$!
     local windows
-    windows=$(timeout "$STEP_TIMEOUT" xdotool search --sync --name '^Kulibrix V0\.2$') ||
-        fail "no window named 'Kulibrix V0.2' appeared within ${STEP_TIMEOUT}s"
+    windows=$(timeout "$STEP_TIMEOUT" xdotool search --sync --name "$CAPTION_PATTERN") ||
+        fail "no window named '$CAPTION' appeared within ${STEP_TIMEOUT}s"
     wid=${windows%%$'\n'*}
     local size
     size=$(xwininfo -id "$wid" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w "x" h}')
@@ -248,7 +249,10 @@ leave_game
 
 # ---- Where the system's SDL 1.2 is the classic library: the player's choice of it
 
-classic=$(ldconfig -p | awk '$1 == "libSDL-1.2.so.0" { print $NF; exit }')
+step="classic SDL 1.2 lookup"
+# ldconfig is in /usr/sbin, which a user's PATH may lack.
+ldconfig=$(PATH=$PATH:/usr/sbin:/sbin command -v ldconfig) || fail "no ldconfig on PATH, in /usr/sbin or in /sbin"
+classic=$("$ldconfig" -p | awk '$1 == "libSDL-1.2.so.0" { print $NF; exit }')
 if [[ -n $classic ]] && ! grep -q SDL12COMPAT_WINDOW_SCALING "$classic"; then
     step="classic SDL 1.2 start"
     start_game 1 LD_PRELOAD="$frame_counter:$classic"

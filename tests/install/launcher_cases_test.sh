@@ -24,13 +24,16 @@ system_sdl=$3
 fake_desktop=$(realpath "$4")
 [[ -r $system_sdl ]] || { echo "no SDL 1.2 library at $system_sdl" >&2; exit 1; }
 
+# shellcheck source=tests/e2e/virtual_display.sh
+source "$(dirname "$0")/../e2e/virtual_display.sh"
+
 work=$(mktemp -d "${TMPDIR:-/tmp}/kulibrix-launcher.XXXXXX")
 x_server=""
 stop_desktop() {
     if [[ -n $x_server ]]; then kill "$x_server" 2>/dev/null || true; wait "$x_server" 2>/dev/null || true; fi
     x_server=""
 }
-trap 'stop_desktop; chmod -R u+w "$work" 2>/dev/null; rm -rf "$work"' EXIT
+trap 'stop_desktop; chmod -R u+rwX "$work" 2>/dev/null; rm -rf "$work"' EXIT
 chmod 755 "$work"
 
 prefix=$work/prefix
@@ -91,19 +94,8 @@ start_desktop() {
         esac
     done
     if [[ -n $size ]]; then
-        : >"$work/display-number"
-        Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 "${size}x24" 3>"$work/display-number" \
-            >"$work/xvfb.log" 2>&1 &
-        x_server=$!
-        local deadline=$((SECONDS + WAIT_LIMIT))
-        until [[ -s $work/display-number ]]; do
-            if ! kill -0 "$x_server" 2>/dev/null || ((SECONDS >= deadline)); then
-                fail_case "no X server of $size: $(cat "$work/xvfb.log")"
-                return 1
-            fi
-            sleep 0.05
-        done
-        display=:$(tr -d '\n' <"$work/display-number")
+        start_xvfb "$size" "$work/xvfb.log" "$WAIT_LIMIT" || { fail_case "$xvfb_error"; return 1; }
+        x_server=$xvfb_pid display=$xvfb_display
         DISPLAY=$display "$fake_desktop" "$areas" "$desktop" "$manager" ||
             { fail_case "the desktop could not be set up"; return 1; }
     fi
@@ -120,10 +112,12 @@ on_compat() { [[ $(report sdl) =~ ^1\.2\.([0-9]+)$ ]] && ((BASH_REMATCH[1] >= 50
 failures=0
 fail_case() { echo "FAILED: $case_name: $*" >&2; failures=$((failures + 1)); }
 
-# snapshot DIR: every path below DIR with its type, mode and content.
+# snapshot DIR: every path below DIR with its type, mode and content. A directory a case
+# closed to the player (only root may enter it) is listed with its mode, not entered.
 snapshot() {
-    (cd "$1" && find . -printf '%p %y %m %l\n' | sort &&
-        find . -type f -exec sha256sum {} + | sort -k2)
+    (cd "$1" && find . \( -type d ! \( -readable -executable \) -printf '%p %y %m closed\n' -prune \) \
+        -o -printf '%p %y %m %l\n' | sort &&
+        find . -type d ! \( -readable -executable \) -prune -o -type f -exec sha256sum {} + | sort -k2)
 }
 
 mkdir -m 1777 "$work/reports"
@@ -348,7 +342,7 @@ for row in "${cases[@]}"; do
     cd "$dir"
     "$prepare" "$dir"
     player_owns "$dir"
-    before=$(snapshot "$dir")
+    before=$(snapshot "$dir") || { fail_case "the player's files could not be listed"; continue; }
     read -r -a variables <<<"${environment//@/$dir}"
     start_desktop || { stop_desktop; continue; }
     if [[ $environment == @ARGS@ ]]; then

@@ -16,6 +16,7 @@
 #include "fake_disk.h"
 #include "persist/durable_write.h"
 #include "persist/progress_file.h"
+#include "play/level_record.h"
 #include "temp_dir.h"
 
 namespace kulibrix {
@@ -182,7 +183,8 @@ TEST_P(CompletionTest, StoresTheNextLevelOnDiskAtOnce) {
 
 INSTANTIATE_TEST_SUITE_P(Levels, CompletionTest,
                          ::testing::Values(Completion{0, 1}, Completion{5, 6}, Completion{11, 12},
-                                           Completion{28, 29}, Completion{29, 0}));
+                                           Completion{LevelCount - 2, LevelCount - 1},
+                                           Completion{LevelCount - 1, 0}));
 
 TEST_F(ProgressFileTest, AByteWrittenBeforeShutdownIsInTheFileAfterIt) {
     openProgressFile();

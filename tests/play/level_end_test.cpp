@@ -9,6 +9,7 @@
 #include "assets/sounds.h"
 #include "persist/progress_file.h"
 #include "play/board_rules.h"
+#include "play/level_record.h"
 #include "play/level_table.h"
 #include "play/play_context.h"
 #include "play_fixture.h"
@@ -322,7 +323,7 @@ TEST_P(CompletedLevel, BannerSoundAndProgressAtOnceThenTheNextLevel1501msLater) 
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, CompletedLevel,
-                         ::testing::Values(Completion{11, false, 12, 12}, Completion{29, true, 0, 0}));
+                         ::testing::Values(Completion{11, false, 12, 12}, Completion{LevelCount - 1, true, 0, 0}));
 
 TEST_F(LevelEndTest, APushUnderWayWhenTheTimeRunsOutCompletesTheLevelInsteadOfARestart) {
     openProgressHolding(9);

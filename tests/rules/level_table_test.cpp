@@ -1,4 +1,4 @@
-// The thirty built-in levels against the design's table of headers and counts, and
+// The built-in levels against the design's table of headers and counts, and
 // the properties of every board that the rules of play rely on.
 
 #include <gtest/gtest.h>
@@ -56,11 +56,11 @@ bool is(Cell c) {
     return c == value;
 }
 
-TEST(LevelTable, HoldsThirtyRecordsOneAfterAnother) {
-    static_assert(std::tuple_size_v<std::remove_cvref_t<decltype(LevelTable)>> == 30);
-    static_assert(sizeof(LevelTable) == 30 * 305);
-    ASSERT_EQ(std::size(Expected), LevelTable.size());
-    EXPECT_EQ(LevelTable[29].levelNumber, FinalLevelNumber);
+TEST(LevelTable, HoldsEveryLevelsRecordOneAfterAnother) {
+    static_assert(std::tuple_size_v<std::remove_cvref_t<decltype(LevelTable)>> == LevelCount);
+    static_assert(sizeof(LevelTable) == LevelCount * sizeof(LevelRecord));
+    ASSERT_EQ(std::size(Expected), LevelTable.size()) << "the table below needs a row for each level";
+    EXPECT_EQ(LevelTable[LevelCount - 1].levelNumber, FinalLevelNumber);
 }
 
 TEST(LevelTable, HeadersAndCountsMatchTheDesign) {

@@ -12,6 +12,7 @@
 
 #include "game_fixture.h"
 #include "persist/progress_file.h"
+#include "play/level_record.h"
 #include "play/play_context.h"
 #include "play/play_screen.h"
 #include "screens/credits_screen.h"
@@ -194,9 +195,11 @@ INSTANTIATE_TEST_SUITE_P(
                       ResumeCase{"EmptyFile", true, "", ScreenState::Menu, 0},
                       ResumeCase{"FirstLevel", true, std::string(1, '\0'), ScreenState::Play, 0},
                       ResumeCase{"Twelve", true, "\x0C", ScreenState::Play, 12},
-                      ResumeCase{"FinalLevel", true, "\x1D", ScreenState::Play, 29},
+                      ResumeCase{"FinalLevel", true, std::string(1, static_cast<char>(LevelCount - 1)),
+                                 ScreenState::Play, LevelCount - 1},
                       ResumeCase{"OnlyTheFirstByteCounts", true, "\x05\x10\x11", ScreenState::Play, 5},
-                      ResumeCase{"ThirtyIsNoLevel", true, "\x1E", ScreenState::Menu, 0},
+                      ResumeCase{"OnePastTheFinalIsNoLevel", true, std::string(1, static_cast<char>(LevelCount)),
+                                 ScreenState::Menu, 0},
                       ResumeCase{"HighByte", true, "\xFF", ScreenState::Menu, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 

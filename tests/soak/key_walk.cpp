@@ -2,6 +2,8 @@
 
 #include <iterator>
 
+#include "shell/game_keys.h"
+
 namespace kulibrix::soak {
 
 namespace {
@@ -29,20 +31,22 @@ constexpr WeightedKey MenuKeys[] = {
     {SDLK_RIGHT, 3},  {SDLK_F4, 2},    {AnyKey, 18},
 };
 
-// Play: the arrows act through the held keys; ESC and SPACE are rare enough that
+// Play: the arrows act through the held keys; giving up and restarting are rare enough that
 // many levels run into their time limit.
 constexpr WeightedKey PlayKeys[] = {
-    {SDLK_UP, 1200},       {SDLK_DOWN, 1200}, {SDLK_LEFT, 1200}, {SDLK_RIGHT, 1200}, {SDLK_ESCAPE, 12},
-    {SDLK_SPACE, 4},       {SDLK_RETURN, 20}, {SDLK_LCTRL, 200}, {SDLK_LALT, 200},   {SDLK_TAB, 300},
+    {SDLK_UP, 1200},       {SDLK_DOWN, 1200}, {SDLK_LEFT, 1200}, {SDLK_RIGHT, 1200}, {keys::Back, 12},
+    {keys::Restart, 4},    {SDLK_RETURN, 20}, {SDLK_LCTRL, 200}, {SDLK_LALT, 200},   {SDLK_TAB, 300},
     {SDLK_BACKSPACE, 300}, {SDLK_F4, 50},     {AnyKey, 2000},
 };
 
-// Play in a marathon: the same without ESC and SPACE.
+// Play in a marathon: the same without the keys that end a level (keys::Back and
+// keys::Restart).
 constexpr WeightedKey MarathonKeys[] = {
     {SDLK_UP, 1200},       {SDLK_DOWN, 1200}, {SDLK_LEFT, 1200}, {SDLK_RIGHT, 1200},
     {SDLK_RETURN, 20},     {SDLK_LCTRL, 200}, {SDLK_LALT, 200},  {SDLK_TAB, 300},
     {SDLK_BACKSPACE, 300}, {SDLK_F4, 50},     {AnyKey, 2000},
 };
+constexpr bool endsALevel(SDLKey key) { return key == keys::Back || key == keys::Restart; }
 
 // The keys the game reads or reacts to, shuffled in the held state now and then.
 constexpr SDLKey ShuffledKeys[] = {
@@ -88,8 +92,8 @@ SDLKey KeyWalk::pickKey(ScreenState state) {
             key = pickFrom(PictureScreenKeys, random_);
             break;
     }
-    // Any symbol at all; in a marathon not the two that would end it.
-    while (key == AnyKey || (marathon_ && (key == SDLK_ESCAPE || key == SDLK_SPACE))) {
+    // Any symbol at all; in a marathon not the keys that would end it.
+    while (key == AnyKey || (marathon_ && endsALevel(key))) {
         key = static_cast<SDLKey>(std::uniform_int_distribution<int>(SDLK_FIRST, SDLK_LAST - 1)(random_));
     }
     return key;

@@ -19,6 +19,7 @@ import vision  # noqa: E402
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 PICTURES = os.path.join(ROOT, "src", "assets", "pictures")
 LEVEL_SOURCE = os.path.join(ROOT, "src", "play", "level_table.cpp")
+LEVEL_RECORD = os.path.join(ROOT, "src", "play", "level_record.h")
 
 BALLS = {5: "red", 6: "blue", 7: "green", 8: "purple"}
 MAP_CHARACTERS = {5: "R", 6: "B", 7: "G", 8: "P"}
@@ -151,14 +152,16 @@ def floor_cells(board):
 
 
 def level_maps():
-    """The thirty levels as {(x, y): map character}, read from the level table's source."""
+    """The levels as {(x, y): map character}, read from the level table's source."""
     with open(LEVEL_SOURCE) as f:
         source = f.read()
     maps = []
     for level in source.split("makeLevel({")[1:]:
         rows = re.findall(r'\{\s*(\d+), "([^"]{20})"\}', level)
         maps.append({(x, int(y)): c for y, row in rows for x, c in enumerate(row)})
-    assert len(maps) == 30, len(maps)
+    with open(LEVEL_RECORD) as f:
+        count = int(re.search(r"constexpr int LevelCount = (\d+);", f.read()).group(1))
+    assert len(maps) == count, (len(maps), count)
     return maps
 
 
@@ -398,7 +401,7 @@ def report():
     for pair, value in f["grey"].items():
         print(f"       in grey, {pair:11s} {value:5.1f}")
     print(f"Each ball's body (median pixel) and rim (median of its outermost pixels) at {CONTRAST_TARGET}:1 "
-          "against the floor cells beside the balls of its colour in the thirty levels "
+          "against the floor cells beside the balls of its colour in all the levels "
           f"({', '.join(f'{k} {v}' for k, v in f['beside'].items())} cells):")
     for eyes, by_ball in f["floor"].items():
         parts = [f"{ball} {100 * body:3.0f}/{100 * rim:3.0f} %" for ball, (body, rim) in by_ball.items()]

@@ -24,7 +24,9 @@ FASTEST = pathlib.Path("tools/solver/fastest.txt")
 GUIDE = pathlib.Path("docs/levels.md")
 PICTURES = pathlib.Path("docs/levels")
 WORK = pathlib.Path("build/guide")
-LEVELS = 30
+# The level count as the game's level record gives it.
+LEVELS = int(re.search(r"constexpr int LevelCount = (\d+);",
+                       pathlib.Path("src/play/level_record.h").read_text()).group(1))
 BUDGET_BYTES = 8_000_000  # all the guide's pictures together
 
 SAMPLE_MS = 85          # game time between two frames of an animation (kulibrix_guide)
@@ -151,11 +153,11 @@ def par_text(entry):
 def write_guide(levels, measured):
     proven = sum(1 for e in levels.values() if e["status"] == "proven")
     lines = [
-        "# The thirty levels",
+        f"# The {LEVELS} levels",
         "",
         "For every level: its first frame, its time limit, its par time (the time of the",
         "fastest sequence of moves the solver found) and that sequence, played out below it.",
-        f"{proven} of the thirty par times are proven the fastest possible; for the others the",
+        f"{proven} of the {LEVELS} par times are proven the fastest possible; for the others the",
         "guide gives the fastest time known and a lower bound that no sequence can beat.",
         "",
         "Par times follow the solver's timing: 301 ms plus one frame of 17 ms for each",
