@@ -23,7 +23,8 @@ cd "$scratch"
 Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 1920x1080x24 3>"$scratch/display" 2>"$scratch/xvfb.log" &
 x_server=$!
 until [[ -s $scratch/display ]]; do sleep 0.05; done
-export DISPLAY=:$(tr -d '\n' <"$scratch/display") SDL_AUDIODRIVER=dummy
+DISPLAY=:$(tr -d '\n' <"$scratch/display")
+export DISPLAY SDL_AUDIODRIVER=dummy
 
 compat=$(compgen -G '/usr/lib/*/sdl12-compat/libSDL-1.2.so.0' | head -n 1 || true)
 paced=(SDL12COMPAT_SYNC_TO_VBLANK=1 SDL12COMPAT_WINDOW_SCALING=4 SDL12COMPAT_SCALE_METHOD=nearest)
