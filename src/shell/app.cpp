@@ -131,10 +131,11 @@ bool runMainLoopPass(SDL_Surface* screen) {
 void runMainLoop(SDL_Surface* screen) {
     frame_pace::Pace pace;
     while (takeInput(screen)) {
+        // In Boot nothing is drawn: straight back to the events, where a quit request waits.
+        if (!drawActiveScreen(screen)) continue;
         // Every frame is drawn, since drawing advances play; an unchanged one is not
         // presented, and the loop still waits for the next refresh.
-        const std::uint64_t flipMicros = drawActiveScreen(screen) ? presentTimed(screen) : 0;
-        frame_pace::waitForNextFrame(pace, flipMicros);
+        frame_pace::waitForNextFrame(pace, presentTimed(screen));
     }
 }
 
