@@ -139,7 +139,8 @@ BENCH_FLAGS ?= --benchmark_repetitions=30 --benchmark_min_time=0.05 \
 bench:
 	tools/install-deps.sh bench
 	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DKULIBRIX_BENCH=ON -DKULIBRIX_TESTS=OFF
-	cmake --build build/bench -j $(JOBS) --target kulibrix_bench kulibrix_fps kulibrix
+	cmake --build build/bench -j $(JOBS) --target kulibrix_bench kulibrix_fps kulibrix \
+		kulibrix_bare_loop kulibrix_present_pace kulibrix_first_frame_exit
 	./build/bench/kulibrix_bench $(BENCH_FLAGS)
 	bench/measure_program.sh build/bench
 

@@ -15,6 +15,9 @@ file(RELATIVE_PATH LAUNCHER_TO_PREFIX /${KULIBRIX_GAMES_DIR} /)
 set(PROGRAM_DIR "${KULIBRIX_PROGRAM_DIR}")
 set(DATA_DIR "${KULIBRIX_DATA_DIR}")
 set(COMPAT_LIBRARY "${KULIBRIX_COMPAT_LIBRARY}")
+# Where the system's SDL 1.2 is, so the launcher can tell which one the game loads
+# without asking a program.
+pkg_get_variable(SYSTEM_SDL_DIR sdl libdir)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/kulibrix.in ${CMAKE_BINARY_DIR}/launcher/kulibrix @ONLY)
 
 # The publisher's names (packaging/identity): the metainfo carries the AppStream id, is

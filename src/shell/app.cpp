@@ -2,6 +2,7 @@
 
 #include <SDL/SDL_mixer.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -10,6 +11,8 @@
 #include "persist/master_volume.h"
 #include "persist/progress_file.h"
 #include "shell/clock.h"
+#include "shell/frame_pace.h"
+#include "shell/frame_present.h"
 #include "shell/game_keys.h"
 #include "shell/gamepad.h"
 #include "shell/quit_signals.h"
@@ -34,6 +37,7 @@ void handleGlobalKey(SDL_Surface* screen, SDLKey symbol) {
             break;
         case keys::FullScreen:
             SDL_WM_ToggleFullScreen(screen);
+            presentNextFrame();
             break;
         default:
             break;
@@ -66,11 +70,43 @@ bool handleEvent(SDL_Surface* screen, const SDL_Event& event) {
         case SDL_JOYHATMOTION:
             handlePadKeys(screen, gamepad::keysOf(event));
             return false;
+        case SDL_VIDEOEXPOSE:
+        case SDL_VIDEORESIZE:
+            presentNextFrame();
+            return false;
+        case SDL_ACTIVEEVENT:
+            // Shown again or given the keyboard back; the pointer's coming and going is not.
+            if (event.active.gain != 0 && (event.active.state & (SDL_APPACTIVE | SDL_APPINPUTFOCUS)) != 0) {
+                presentNextFrame();
+            }
+            return false;
         case SDL_QUIT:
             return true;
         default:
             return false;
     }
+}
+
+// Every queued event, then the pad's state; false once a quit request was among them.
+bool takeInput(SDL_Surface* screen) {
+    // Events queued behind a quit request are still handled before the loop ends.
+    queueQuitAfterSignal();
+    SDL_Event event;
+    bool quitRequested = false;
+    while (SDL_PollEvent(&event)) {
+        if (handleEvent(screen, event)) quitRequested = true;
+    }
+    if (quitRequested) return false;
+    // The pad's state, for presses whose events the library did not hand over.
+    handlePadKeys(screen, gamepad::readGamepad());
+    return true;
+}
+
+// The flip of a drawn frame when its picture changed, and how long it took.
+std::uint64_t presentTimed(SDL_Surface* screen) {
+    const std::uint64_t start = frame_pace::steadyMicros();
+    if (!presentFrame(screen)) return 0;
+    return frame_pace::steadyMicros() - start;
 }
 
 }  // namespace
@@ -90,22 +126,19 @@ SDL_Surface* initVideo() {
 }
 
 bool runMainLoopPass(SDL_Surface* screen) {
-    // Events queued behind a quit request are still handled before the loop ends.
-    queueQuitAfterSignal();
-    SDL_Event event;
-    bool quitRequested = false;
-    while (SDL_PollEvent(&event)) {
-        if (handleEvent(screen, event)) quitRequested = true;
-    }
-    if (quitRequested) return false;
-    // The pad's state, for presses whose events the library did not hand over.
-    handlePadKeys(screen, gamepad::readGamepad());
+    if (!takeInput(screen)) return false;
     drawScreen(screen);
     return true;
 }
 
 void runMainLoop(SDL_Surface* screen) {
-    while (runMainLoopPass(screen)) {
+    frame_pace::Pace pace;
+    while (takeInput(screen)) {
+        // In Boot nothing is drawn: straight back to the events, where a quit request waits.
+        if (!drawActiveScreen(screen)) continue;
+        // Every frame is drawn, since drawing advances play; an unchanged one is not
+        // presented, and the loop still waits for the next refresh.
+        frame_pace::waitForNextFrame(pace, presentTimed(screen));
     }
 }
 

@@ -29,12 +29,14 @@ SDL_Surface* initVideo();
 // its own volume back, whatever signal arrived meanwhile.
 SDL_Surface* startUp();
 
-// One pass of the main loop: hands every queued event on, reads the gamepad (when one
-// is open), then draws one frame.
-// False, with nothing drawn, once a quit request was among the events.
+// One pass of the main loop, for a loop that something else paces (the browser's): hands
+// every queued event on, reads the gamepad (when one is open), then draws one frame and
+// flips it. False, with nothing drawn, once a quit request was among the events.
 bool runMainLoopPass(SDL_Surface* screen);
 
-// Passes of the main loop until a quit request.
+// The desktop's main loop until a quit request: the same passes, but a frame whose
+// picture did not change is not presented, and a pass that nothing paced waits for the
+// rest of a refresh (frame_present.h, frame_pace.h).
 void runMainLoop(SDL_Surface* screen);
 
 // Shutdown: the active screen's pictures, the audio device, the progress file, the

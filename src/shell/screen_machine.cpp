@@ -105,11 +105,15 @@ int dispatchKey(SDL_Surface* screen, Uint8 pressed, SDLKey symbol) {
     return -1;
 }
 
+bool drawActiveScreen(SDL_Surface* screen) {
+    const auto draw = activeHandlers().draw;
+    if (draw == nullptr) return false;
+    draw(screen);
+    return true;
+}
+
 int drawScreen(SDL_Surface* screen) {
-    if (const auto draw = activeHandlers().draw) {
-        draw(screen);
-        SDL_Flip(screen);
-    }
+    if (drawActiveScreen(screen)) SDL_Flip(screen);
     return -1;
 }
 

@@ -36,4 +36,8 @@ int dispatchKey(SDL_Surface* screen, Uint8 pressed, SDLKey symbol);
 int drawScreen(SDL_Surface* screen);
 int leaveScreen(SDL_Surface* screen);
 
+// The active screen's draw alone, for a loop that decides about the flip itself; false,
+// with nothing drawn, while the state is Boot.
+bool drawActiveScreen(SDL_Surface* screen);
+
 }  // namespace kulibrix

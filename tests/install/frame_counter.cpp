@@ -1,7 +1,7 @@
 // Preloaded into the game to count the frames it shows: it stands in for SDL_Flip,
-// passes each call on to the SDL 1.2 loaded after it, and about once a second writes
+// passes each call on to the SDL 1.2 loaded after it, and after each writes a line
 // "FRAMES MILLISECONDS" (frames flipped so far, on a monotonic clock) to
-// $FRAME_COUNT_FILE, so a test can read the frame rate from two lines.
+// $FRAME_COUNT_FILE, so a test can count the frames presented between two moments.
 #include <SDL/SDL.h>
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -30,16 +30,13 @@ extern "C" int SDL_Flip(SDL_Surface* screen) {
         return name != nullptr ? open(name, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644) : -1;
     }();
     static long long frames = 0;
-    static long long lastWritten = 0;
 
     const int result = next != nullptr ? next(screen) : -1;
     ++frames;
-    const long long now = nowMilliseconds();
-    if (file >= 0 && now - lastWritten >= 1000) {
+    if (file >= 0) {
         char line[64];
-        const int length = std::snprintf(line, sizeof line, "%lld %lld\n", frames, now);
+        const int length = std::snprintf(line, sizeof line, "%lld %lld\n", frames, nowMilliseconds());
         [[maybe_unused]] const ssize_t written = write(file, line, static_cast<size_t>(length));
-        lastWritten = now;
     }
     return result;
 }

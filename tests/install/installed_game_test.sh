@@ -2,7 +2,7 @@
 # Installs the game into a temporary prefix and plays it as a player would: the
 # installed launcher, a fresh HOME, a virtual X server, sdl12-compat. Checks the
 # window's scale, that the title is the game's own title frame enlarged with nearest
-# pixels, that the frames come at about the display's refresh rate, that clearing
+# pixels, that a still title presents no more frames and sleeps rather than spins, that clearing
 # level 1 with its committed solution leaves progress 1 in the player's directory, that
 # a second start resumes level 2 through "Enter Password", that a third fits the work
 # area the desktop publishes, and that the install tree is byte for byte what was
@@ -31,8 +31,8 @@ need_caption
 readonly STEP_TIMEOUT=30        # seconds one step may take to show its screen
 readonly SCREEN=1000x800        # the largest whole scale that fits is 3
 readonly WORK_AREA=0,0,600,500  # x,y,width,height published for the third start: only 1x fits
-readonly REFRESH=60             # Xvfb's frames a second
-readonly MEASURE_FOR=3          # seconds the idle title's frame rate is measured over
+readonly MEASURE_FOR=3          # seconds the still title is watched for
+readonly STILL_PERCENT=25       # of a core, far above a sleeping loop's (sanitized) cost
 # The sanitized game. Where the launcher preloads sdl12-compat the sanitizers' runtime
 # no longer comes first. Leaks are left to the X session test: what SDL 2 loads under
 # sdl12-compat here (D-Bus, Mesa, modules already unloaded and so unnamed) keeps memory
@@ -148,18 +148,22 @@ leave_game() {
     expect_clean_exit "confirming Exit" "the launcher"
 }
 
-# frame_rate: the game's frames a second over the last MEASURE_FOR seconds, from the
-# counter's lines "FRAMES MILLISECONDS".
-frame_rate() {
+# still_cost: "PRESENTS PERCENT", the frames the game presented and the share of a core
+# it used over MEASURE_FOR seconds, from the counter's lines and the kernel's count of
+# the game's CPU time.
+still_cost() {
     local deadline=$((SECONDS + STEP_TIMEOUT))
     until [[ -s $work/frames ]]; do
         ((SECONDS < deadline)) || fail "the frame counter wrote nothing: is the game flipping frames?"
         sleep 0.1
     done
-    local first
-    first=$(tail -n 1 "$work/frames")
+    local frames_before cpu_before frames_after cpu_after
+    frames_before=$(wc -l <"$work/frames")
+    cpu_before=$(awk '{ print $14 + $15 }' "/proc/$game_pid/stat")
     sleep "$MEASURE_FOR"
-    awk -v first="$first" 'END { split(first, f, " "); printf "%d\n", ($1 - f[1]) * 1000 / ($2 - f[2]) }' "$work/frames"
+    frames_after=$(wc -l <"$work/frames")
+    cpu_after=$(awk '{ print $14 + $15 }' "/proc/$game_pid/stat")
+    echo "$((frames_after - frames_before)) $(((cpu_after - cpu_before) * 100 / ($(getconf CLK_TCK) * MEASURE_FOR)))"
 }
 
 # ---- First start: the launcher's own scale, level 1 cleared
@@ -169,13 +173,14 @@ start_game 3
 step="title at 3x"
 title_is_enlarged
 
-# Paced by the display, the idle title costs a frame per refresh; drawing as fast as it
-# can, the same title gets well over twice as many.
-step="frame rate"
-rate=$(frame_rate)
-((rate <= REFRESH * 115 / 100 && rate >= REFRESH / 3)) ||
-    fail "the idle title drew $rate frames a second, not about the display's $REFRESH"
-echo "idle title: $rate frames a second"
+# A still title presents nothing more once it is shown, and the loop sleeps out each
+# refresh rather than spinning: a spinning loop takes a whole core.
+step="still title"
+cost=$(still_cost)
+read -r presents percent <<<"$cost"
+((presents <= 1)) || fail "the still title presented $presents frames in ${MEASURE_FOR}s"
+((percent <= STILL_PERCENT)) || fail "the still title took $percent % of a core, not at most $STILL_PERCENT %"
+echo "still title: $presents frames presented and $percent % of a core in ${MEASURE_FOR}s"
 
 step="menu"
 xdotool key space
@@ -271,4 +276,4 @@ step="files"
 [[ -s $player/config ]] || fail "no settings file in the player's directory"
 [[ $(tree_state) == "$installed" ]] || fail "the install tree changed: $(diff <(echo "$installed") <(tree_state) | head -n 5)"
 
-echo "installed game passed: 960x720, 640x480 and 320x240 windows with the title enlarged, $rate frames a second, level 1 cleared in ${#moves} moves, progress 1 resumed${classic_note:-}, install tree unchanged"
+echo "installed game passed: 960x720, 640x480 and 320x240 windows with the title enlarged, a still title at $percent % of a core, level 1 cleared in ${#moves} moves, progress 1 resumed${classic_note:-}, install tree unchanged"

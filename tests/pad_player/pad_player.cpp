@@ -1,7 +1,8 @@
 // Plays the game with an SDL 2 virtual game controller, from inside the game's process:
 // preloaded, it stands in front of SDL 1.2's SDL_Init (to attach the controller before
-// sdl12-compat lists joysticks), SDL_Flip (to see each frame and press the next button
-// when the last press has shown) and SDL_JoystickOpen (to count the opens).
+// sdl12-compat lists joysticks), SDL_PollEvent (to see each frame once the game has
+// drained its events, and press the next button when the last press has shown: the game
+// flips only a changed picture) and SDL_JoystickOpen (to count the opens).
 //
 //   PAD_PLAYER_SCRIPT   the buttons, in order: A B X Y for those, U D L R for the d-pad,
 //                       . to wait until the screen has rested for two seconds
@@ -142,10 +143,14 @@ int SDL_Init(Uint32 flags) {
     return realInit(flags);
 }
 
-int SDL_Flip(SDL_Surface* screen) {
-    static const auto realFlip = nextFunction<int (*)(SDL_Surface*)>("SDL_Flip");
-    play(screen);
-    return realFlip(screen);
+int SDL_PollEvent(SDL_Event* event) {
+    static const auto realPoll = nextFunction<int (*)(SDL_Event*)>("SDL_PollEvent");
+    const int pending = realPoll(event);
+    // The queue is empty once a pass: the screen then holds the frame drawn last.
+    if (pending == 0) {
+        if (SDL_Surface* screen = SDL_GetVideoSurface()) play(screen);
+    }
+    return pending;
 }
 
 SDL_Joystick* SDL_JoystickOpen(int index) {

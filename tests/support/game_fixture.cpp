@@ -4,18 +4,24 @@
 #include "persist/progress_file.h"
 #include "shell/app.h"
 #include "shell/clock.h"
+#include "shell/frame_pace.h"
 #include "shell/screen_machine.h"
 
 namespace kulibrix::testing_support {
 
 Uint32 fakeTicks = 0;
 std::array<Uint8, SDLK_LAST> fakeHeldKeys{};
+std::uint64_t fakeSteadyMicros = 0;
 
 namespace {
 Uint32 readFakeTicks() { return fakeTicks; }
 Uint8* readFakeHeldKeys(int* count) {
     if (count != nullptr) *count = SDLK_LAST;
     return fakeHeldKeys.data();
+}
+std::uint64_t readFakeSteadyMicros() { return fakeSteadyMicros; }
+void sleepOnFakeSteadyClock(std::uint64_t deadline) {
+    if (deadline > fakeSteadyMicros) fakeSteadyMicros = deadline;
 }
 }  // namespace
 
@@ -28,6 +34,9 @@ void GameTest::SetUp() {
     releaseAllKeys();
     tickSource = readFakeTicks;
     keyStateSource = readFakeHeldKeys;
+    fakeSteadyMicros = 1000000;
+    frame_pace::steadyMicros = readFakeSteadyMicros;
+    frame_pace::sleepUntilMicros = sleepOnFakeSteadyClock;
 }
 
 void GameTest::TearDown() {

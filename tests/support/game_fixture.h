@@ -9,6 +9,7 @@
 #include <SDL/SDL_mixer.h>
 
 #include <array>
+#include <cstdint>
 #include <vector>
 
 #include "fake_oss_mixer.h"
@@ -19,6 +20,9 @@ namespace kulibrix::testing_support {
 // The clock and the keyboard that the game reads while a GameTest runs.
 extern Uint32 fakeTicks;
 extern std::array<Uint8, SDLK_LAST> fakeHeldKeys;
+// The frame cap's steady clock, in microseconds: it stands still but for the cap's
+// sleeps, which move it on to their deadline at once, so a test never sleeps.
+extern std::uint64_t fakeSteadyMicros;
 
 class GameTest : public ::testing::Test {
 protected:
