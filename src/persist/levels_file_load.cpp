@@ -1,0 +1,50 @@
+#include "persist/levels_file_load.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "play/levels_file.h"
+
+namespace kulibrix {
+
+namespace {
+
+int refuse(std::string& why, std::string reason) {
+    why = std::move(reason);
+    return -1;
+}
+
+}  // namespace
+
+int loadLevelsFile(const char* path, std::string& bytes, std::string& why) {
+    bytes.clear();
+    // O_NONBLOCK: a FIFO must not hold the open until a writer comes.
+    const int descriptor = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (descriptor < 0) return refuse(why, std::strerror(errno));
+    struct stat status {};
+    int result = 0;
+    if (fstat(descriptor, &status) != 0) {
+        result = refuse(why, std::strerror(errno));
+    } else if (S_ISDIR(status.st_mode)) {
+        result = refuse(why, "is a directory, not a levels file");
+    } else if (!S_ISREG(status.st_mode)) {
+        result = refuse(why, "is not a plain file (a FIFO, a device or a socket)");
+    }
+    char buffer[4096];
+    while (result == 0 && bytes.size() <= MaxLevelsFileBytes) {
+        const ssize_t got = read(descriptor, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) result = refuse(why, std::strerror(errno));
+        if (got <= 0) break;
+        bytes.append(buffer, static_cast<std::size_t>(got));
+    }
+    close(descriptor);
+    if (bytes.size() > MaxLevelsFileBytes + 1) bytes.resize(MaxLevelsFileBytes + 1);
+    return result;
+}
+
+}  // namespace kulibrix
