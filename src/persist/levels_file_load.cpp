@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "play/levels_file.h"
+#include <cstdio>
 
 namespace kulibrix {
 
@@ -45,6 +45,25 @@ int loadLevelsFile(const char* path, std::string& bytes, std::string& why) {
     close(descriptor);
     if (bytes.size() > MaxLevelsFileBytes + 1) bytes.resize(MaxLevelsFileBytes + 1);
     return result;
+}
+
+int takeLevelsFrom(const char* path, const char* program, std::vector<FileLevel>& levels, std::string& bytes) {
+    std::string why;
+    if (loadLevelsFile(path, bytes, why) != 0) {
+        std::fprintf(stderr, "%s: %s: %s\n", program, path, why.c_str());
+        return -1;
+    }
+    LevelsFileReading reading = readLevelsFile(bytes);
+    if (reading.error.empty()) {
+        levels = std::move(reading.levels);
+        return 0;
+    }
+    if (reading.errorLine > 0) {
+        std::fprintf(stderr, "%s: %s:%d: %s\n", program, path, reading.errorLine, reading.error.c_str());
+    } else {
+        std::fprintf(stderr, "%s: %s: %s\n", program, path, reading.error.c_str());
+    }
+    return -1;
 }
 
 }  // namespace kulibrix

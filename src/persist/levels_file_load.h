@@ -4,6 +4,9 @@
 // refused, not opened.
 
 #include <string>
+#include <vector>
+
+#include "play/levels_file.h"
 
 namespace kulibrix {
 
@@ -11,5 +14,10 @@ namespace kulibrix {
 // the reader can tell one too large) and returns 0; or returns -1 with why it cannot
 // be read ("is a directory", "Too many levels of symbolic links", ...) in why.
 int loadLevelsFile(const char* path, std::string& bytes, std::string& why);
+
+// Loads and reads the file at path: 0 with its levels and its bytes, or -1 after one
+// line on standard error, "PROGRAM: PATH:LINE: fault" (or without a line where no line
+// is at fault).
+int takeLevelsFrom(const char* path, const char* program, std::vector<FileLevel>& levels, std::string& bytes);
 
 }  // namespace kulibrix

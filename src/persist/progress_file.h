@@ -11,6 +11,10 @@ namespace kulibrix {
 // nothing resumed.
 void openProgressFile();
 
+// The file openProgressFile opens from then on, in place of data/password.ini: a levels
+// file's own progress. The caller keeps path alive while the game runs.
+void useProgressFile(const char* path);
+
 // The stored byte 0 to 255, or -1 when nothing can be read.
 int readProgress();
 

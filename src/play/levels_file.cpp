@@ -114,7 +114,8 @@ std::optional<Fault> readHeader(Block& block, int line, std::string_view text) {
     if (sameWord(key, "title")) {
         if (block.title) return Fault{line, "a second Title: line in one level"};
         for (const char c : value) {
-            if (static_cast<std::uint8_t>(c) < 0x20 || c == 0x7F) return Fault{line, "a title with a control character"};
+            if (static_cast<std::uint8_t>(c) < 0x20 || c == 0x7F)
+                return Fault{line, "a title with a control character"};
         }
         const std::size_t length = codePointCount(value);
         if (length > MaxLevelTitleLength) {
@@ -127,7 +128,8 @@ std::optional<Fault> readHeader(Block& block, int line, std::string_view text) {
         if (block.time != 0) return Fault{line, "a second Time: line in one level"};
         int seconds = 0;
         for (const char c : value) {
-            if (c < '0' || c > '9') return Fault{line, "the time " + quoted(value) + " is not a number of seconds"};
+            if (c < '0' || c > '9')
+                return Fault{line, "the time " + quoted(value) + " is not a number of seconds"};
             seconds = seconds > MaxLevelTime ? seconds : seconds * 10 + (c - '0');
         }
         if (value.empty()) return Fault{line, "a Time: line without the seconds"};
@@ -156,8 +158,9 @@ std::optional<Fault> readRow(Block& block, int line, std::string_view text) {
         const char c = text[i];
         if (c != '*' && c != '#' && cellOfMapChar(c) < 0) {
             const std::size_t length = utf8SequenceLength(text, i);
-            const std::string shown = static_cast<std::uint8_t>(c) < 0x20 ? "a control character"
-                                                                          : "the character " + quoted(text.substr(i, length));
+            const std::string shown = static_cast<std::uint8_t>(c) < 0x20
+                                          ? "a control character"
+                                          : "the character " + quoted(text.substr(i, length));
             return Fault{line, shown + " in column " + std::to_string(codePointCount(text.substr(0, i)) + 1) +
                                    " is not in the map's legend"};
         }
@@ -240,8 +243,8 @@ std::optional<Fault> readLines(std::string_view bytes, std::vector<FileLevel>& l
         }
         if (text.front() == ';') continue;
         if (!block.started()) block.firstLine = line;
-        auto fault = text.find(':') != std::string_view::npos ? readHeader(block, line, text)
-                                                               : readRow(block, line, text);
+        auto fault =
+            text.find(':') != std::string_view::npos ? readHeader(block, line, text) : readRow(block, line, text);
         if (fault) return fault;
     }
     if (block.started()) {
@@ -282,7 +285,9 @@ LevelsFileReading readLevelsFile(std::string_view bytes) {
 
 char resolvedWallPiece(std::span<const std::string_view> rows, int x, int y) {
     const auto wall = [&](int nx, int ny) {
-        return onBoard(nx, ny) && isWallChar(rows[static_cast<std::size_t>(ny)][static_cast<std::size_t>(nx)]);
+        if (ny < 0 || nx < 0 || static_cast<std::size_t>(ny) >= rows.size()) return false;
+        const std::string_view row = rows[static_cast<std::size_t>(ny)];
+        return static_cast<std::size_t>(nx) < row.size() && isWallChar(row[static_cast<std::size_t>(nx)]);
     };
     const bool up = wall(x, y - 1);
     const bool down = wall(x, y + 1);

@@ -44,7 +44,8 @@ LevelsFileReading readLevelsFile(std::string_view bytes);
 
 // The wall piece ('0' to '4') a '#' at (x, y) of the map stands for, from which of its
 // four neighbours are walls ('0' to '4' or '#'): a corner where exactly two neighbours
-// at a right angle are walls, otherwise the straight piece '1'.
+// at a right angle are walls, otherwise the straight piece '1'. Beyond the rows' ends
+// there is no wall.
 char resolvedWallPiece(std::span<const std::string_view> rows, int x, int y);
 
 // The levels written in the format, with digits for every wall, so that reading the

@@ -10,6 +10,7 @@
 #include "persist/master_volume.h"
 #include "persist/progress_file.h"
 #include "shell/gamepad.h"
+#include "shell/levels_option.h"
 #include "shell/quit_signals.h"
 #include "shell/screen_machine.h"
 #include "shell/signal_hold.h"
@@ -153,7 +154,7 @@ SDL_Surface* startUp() {
     if (screen == nullptr) return abandonStartUp(stderr, CannotShowGame, SDL_GetError());
     if (openAudioDevice() != 0) return abandonStartUp(stdout, "Unable to initialize audio: ", SDL_GetError());
     loadSounds();
-    openProgressFile();
+    if (prepareLevelsProgress() == 0) openProgressFile();
     gamepad::openGamepad();
     changeScreen(screen, 0);
     startMusic();

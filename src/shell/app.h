@@ -6,6 +6,7 @@
 namespace kulibrix {
 
 constexpr const char* WindowCaption = "Kulibrix V0.2";
+constexpr const char* GameVersion = "0.2";  // as --version tells it
 constexpr int ScreenWidth = 320;
 constexpr int ScreenHeight = 240;
 constexpr int ScreenDepth = 16;

@@ -38,7 +38,8 @@ std::string levelText(const std::string& headers, std::vector<std::pair<int, std
 const std::string Room = levelText("Time: 60\n");
 
 TEST(LevelsFileReading, TheDocumentedLevelReadsAsItsMapSays) {
-    const auto read = readLevelsFile("; two pairs\nTitle: Two by two\nTime: 60\nFacing: Left\n" + joined(RoomRows));
+    const auto read =
+        readLevelsFile("; two pairs\nTitle: Two by two\nTime: 60\nFacing: Left\n" + joined(RoomRows));
     ASSERT_EQ(read.error, "");
     ASSERT_EQ(read.levels.size(), 1u);
     const LevelRecord& level = read.levels[0].record;
@@ -80,11 +81,13 @@ TEST(LevelsFileReading, AcceptsWhatAnEditorOrAPersonWrites) {
         {"no line end after the last row", Room.substr(0, Room.size() - 1), 1, 60, Right, ""},
         {"comments before, inside and after", "; a\n;b\n" + levelText("Time: 60\n; inside\n") + "; end\n", 1, 60,
          Right, ""},
-        {"blank lines around and between levels", "\n\n" + Room + "\n \n\n" + levelText("Time: 9\n") + "\n\n", 2, 60,
-         Right, ""},
-        {"a title of 32 characters, some not ASCII", levelText("Title: " + std::string(28, 'a') + "\xC3\xA9\xC3\xA9\xE2\x82\xAC\xF0\x9F\x99\x82\nTime: 1\n"), 1, 1, Right,
-         std::string(28, 'a') + "\xC3\xA9\xC3\xA9\xE2\x82\xAC\xF0\x9F\x99\x82"},
-        {"99 levels", [] {
+        {"blank lines around and between levels", "\n\n" + Room + "\n \n\n" + levelText("Time: 9\n") + "\n\n", 2,
+         60, Right, ""},
+        {"a title of 32 characters, some not ASCII",
+         levelText("Title: " + std::string(28, 'a') + "\xC3\xA9\xC3\xA9\xE2\x82\xAC\xF0\x9F\x99\x82\nTime: 1\n"),
+         1, 1, Right, std::string(28, 'a') + "\xC3\xA9\xC3\xA9\xE2\x82\xAC\xF0\x9F\x99\x82"},
+        {"99 levels",
+         [] {
              std::string text;
              for (int i = 0; i < MaxLevelsInFile; ++i) text += Room + "\n";
              return text;
@@ -137,17 +140,21 @@ TEST(LevelsFileReading, RefusesAFaultyFileWholeNamingTheLineAndTheFault) {
         {"two times", levelText("Time: 5\nTime: 6\n"), 2, "a second Time: line in one level"},
         {"a title of 33 characters", levelText("Title: " + std::string(33, 'a') + "\nTime: 60\n"), 1,
          "a title of 33 characters; at most 32"},
-        {"a title with a control character", levelText("Title: a\x01" "b\nTime: 60\n"), 1,
-         "a title with a control character"},
+        {"a title with a control character",
+         levelText("Title: a\x01"
+                   "b\nTime: 60\n"),
+         1, "a title with a control character"},
         {"an unknown facing", levelText("Time: 60\nFacing: North\n"), 2,
          "the facing 'North' is not Up, Down, Left or Right"},
-        {"an unknown key", levelText("Time: 60\nAuthor: me\n"), 2, "the key 'Author' is not Title, Time or Facing"},
+        {"an unknown key", levelText("Time: 60\nAuthor: me\n"), 2,
+         "the key 'Author' is not Title, Time or Facing"},
         {"a header after the rows", Room + "Time: 6\n", 17, "a header line after the map rows"},
         {"14 rows", "Time: 60\n" + joined(std::vector<std::string>(RoomRows.begin() + 1, RoomRows.end())), 2,
          "a map of 14 rows; a level has 15"},
         {"16 rows", Room + RoomRows[0] + "\n", 17, "a 16th map row; a level has 15"},
         {"a level of headers only", Room + "\nTime: 5\n", 18, "a level without its map rows"},
-        {"a 100th level", [] {
+        {"a 100th level",
+         [] {
              std::string text;
              for (int i = 0; i <= MaxLevelsInFile; ++i) text += Room + "\n";
              return text;
@@ -155,7 +162,8 @@ TEST(LevelsFileReading, RefusesAFaultyFileWholeNamingTheLineAndTheFault) {
          99 * 17 + 1, "a 100th level; a file holds at most 99"},
         {"a file of comments only", "; nothing\n\n", 0, "no levels in the file"},
         {"an empty file", "", 0, "no levels in the file"},
-        {"a file over 64 KiB", std::string(MaxLevelsFileBytes + 1, ';'), 0, "a file larger than 64 KiB (65536 bytes)"},
+        {"a file over 64 KiB", std::string(MaxLevelsFileBytes + 1, ';'), 0,
+         "a file larger than 64 KiB (65536 bytes)"},
         {"a NUL byte", Room + "\n" + std::string("Time: 6\0", 8), 18, "a NUL byte: this is not a text file"},
         {"a byte that is not UTF-8", "; \xFF\n" + Room, 1, "a byte that is not UTF-8 text"},
         {"a cut UTF-8 sequence", Room + "; \xE2\x82", 17, "a byte that is not UTF-8 text"},

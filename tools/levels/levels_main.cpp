@@ -23,22 +23,7 @@ constexpr const char* Usage =
 // The file's levels, or -1 after one line naming the file, the line and the fault.
 int readLevels(const char* path, std::vector<FileLevel>& levels) {
     std::string bytes;
-    std::string why;
-    if (loadLevelsFile(path, bytes, why) != 0) {
-        std::fprintf(stderr, "kulibrix-levels: %s: %s\n", path, why.c_str());
-        return -1;
-    }
-    LevelsFileReading reading = readLevelsFile(bytes);
-    if (!reading.error.empty()) {
-        if (reading.errorLine > 0) {
-            std::fprintf(stderr, "kulibrix-levels: %s:%d: %s\n", path, reading.errorLine, reading.error.c_str());
-        } else {
-            std::fprintf(stderr, "kulibrix-levels: %s: %s\n", path, reading.error.c_str());
-        }
-        return -1;
-    }
-    levels = std::move(reading.levels);
-    return 0;
+    return takeLevelsFrom(path, "kulibrix-levels", levels, bytes);
 }
 
 int show(const char* path) {
@@ -51,8 +36,9 @@ int show(const char* path) {
 int exportBuiltIn() {
     std::vector<FileLevel> levels;
     for (const LevelRecord& record : LevelTable) levels.push_back({record, ""});
-    std::fputs(writeLevelsFile(levels, "The thirty built-in levels of Kulibrix, written by kulibrix-levels export.\n"
-                                       "Format: docs/levels-file.md.")
+    std::fputs(writeLevelsFile(levels,
+                               "The thirty built-in levels of Kulibrix, written by kulibrix-levels export.\n"
+                               "Format: docs/levels-file.md.")
                    .c_str(),
                stdout);
     return 0;
