@@ -39,6 +39,8 @@ configure_file(${CMAKE_CURRENT_LIST_DIR}/metainfo.xml.in
 
 install(TARGETS kulibrix kulibrix_desktop_size RUNTIME DESTINATION ${KULIBRIX_PROGRAM_DIR})
 install(PROGRAMS ${CMAKE_BINARY_DIR}/launcher/kulibrix DESTINATION ${KULIBRIX_GAMES_DIR})
+# The levels tool needs nothing of the player's directory: it goes on the PATH itself.
+install(TARGETS kulibrix_levels RUNTIME DESTINATION ${KULIBRIX_GAMES_DIR})
 install(FILES
   data/ball.wav data/complete.wav data/menusel.wav data/timesup.wav data/game.mod
   DESTINATION ${KULIBRIX_DATA_DIR})
