@@ -39,12 +39,22 @@ tail -n +2 "$work/shown.kulibrix-levels" | cmp -s - "$work/again" || fail "show'
 "$tool" export | cmp -s - "$source_dir/docs/built-in.kulibrix-levels" ||
     fail "export differs from docs/built-in.kulibrix-levels: run kulibrix-levels export > docs/built-in.kulibrix-levels"
 
+# link: the page's address with the whole file in base64url, without padding, in place
+# of any fragment the base had; files of each length modulo 3, as blank lines at the end
+# change nothing else.
+for extra in "" "\n" "\n\n"; do
+    { cat "$three"; printf '%b' "$extra"; } >"$work/linked.kulibrix-levels"
+    link=$("$tool" link "$work/linked.kulibrix-levels" "http://127.0.0.1:8022/index.html#old")
+    expected_link="http://127.0.0.1:8022/index.html#levels=$(basenc --base64url -w0 "$work/linked.kulibrix-levels" | tr -d =)"
+    [[ $link == "$expected_link" ]] || fail "link gave $link, not $expected_link"
+done
+
 printf 'Time: 300\n' >"$work/bad.kulibrix-levels"
 status=0
 "$tool" check "$work/bad.kulibrix-levels" >"$work/out" 2>"$work/err" || status=$?
 [[ $(cat "$work/err") == "kulibrix-levels: $work/bad.kulibrix-levels:1: the time 300 is outside 1 to 255 seconds" ]] ||
     fail "a faulty file: $(cat "$work/err")"
-((status == 1)) && [[ ! -s $work/out ]] || fail "a faulty file gave status $status and output $(cat "$work/out")"
+if ((status != 1)) || [[ -s $work/out ]]; then fail "a faulty file gave status $status and output $(cat "$work/out")"; fi
 
 for command in "" "check" "check --seconds 0 $three" "show" "frobnicate $three"; do
     status=0

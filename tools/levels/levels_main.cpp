@@ -4,8 +4,10 @@
 //   kulibrix-levels check [--seconds N] [--memory MIB] [--threads N] FILE
 //   kulibrix-levels show FILE    the levels as the game will read them (walls resolved)
 //   kulibrix-levels export       the thirty built-in levels, in the format
+//   kulibrix-levels link FILE BASE   the page's address that opens FILE: BASE#levels=...
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -28,7 +30,24 @@ constexpr const char* Usage =
     "                every level can. At most --seconds (default 30) and --memory MiB\n"
     "                (default 2048) a level, searched by --threads (default: up to 4 cores)\n"
     "  show FILE     the file's levels as the game reads them, walls resolved\n"
-    "  export        the built-in levels as a levels file, on standard output\n";
+    "  export        the built-in levels as a levels file, on standard output\n"
+    "  link FILE BASE  the address of the page at BASE that plays FILE:\n"
+    "                BASE#levels= and the file in base64url\n";
+
+// RFC 4648's URL-safe alphabet, without padding: the whole file fits an address's fragment.
+std::string base64url(const std::string& bytes) {
+    constexpr const char* Alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+    std::string text;
+    for (std::size_t i = 0; i < bytes.size(); i += 3) {
+        const std::size_t left = std::min<std::size_t>(3, bytes.size() - i);
+        std::uint32_t group = 0;
+        for (std::size_t k = 0; k < 3; ++k) {
+            group = group << 8 | (k < left ? static_cast<std::uint8_t>(bytes[i + k]) : 0u);
+        }
+        for (std::size_t k = 0; k <= left; ++k) text += Alphabet[group >> (18 - 6 * k) & 0x3F];
+    }
+    return text;
+}
 
 // A whole number from 1 to most, or 0.
 long numberIn(const char* text, long most) {
@@ -85,6 +104,17 @@ int check(int argc, char** argv) {
     return allInTime ? 0 : 1;
 }
 
+int printLink(const char* path, const char* base) {
+    std::vector<FileLevel> levels;
+    std::string bytes;
+    if (takeLevelsFrom(path, "kulibrix-levels", levels, bytes) != 0) return 1;
+    std::string address = base;
+    const std::size_t fragment = address.find('#');
+    if (fragment != std::string::npos) address.resize(fragment);
+    std::printf("%s#levels=%s\n", address.c_str(), base64url(bytes).c_str());
+    return 0;
+}
+
 int exportBuiltIn() {
     std::vector<FileLevel> levels;
     for (const LevelRecord& record : LevelTable) levels.push_back({record, ""});
@@ -103,6 +133,7 @@ int main(int argc, char** argv) {
     using namespace kulibrix;
     if (argc >= 3 && std::strcmp(argv[1], "check") == 0) return check(argc, argv);
     if (argc == 3 && std::strcmp(argv[1], "show") == 0) return show(argv[2]);
+    if (argc == 4 && std::strcmp(argv[1], "link") == 0) return printLink(argv[2], argv[3]);
     if (argc == 2 && std::strcmp(argv[1], "export") == 0) return exportBuiltIn();
     if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
         std::fputs(Usage, stdout);
