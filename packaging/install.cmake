@@ -45,6 +45,7 @@ install(FILES
   data/ball.wav data/complete.wav data/menusel.wav data/timesup.wav data/game.mod
   DESTINATION ${KULIBRIX_DATA_DIR})
 install(FILES packaging/kulibrix.desktop DESTINATION share/applications)
+install(FILES packaging/kulibrix-levels.xml DESTINATION share/mime/packages RENAME kulibrix.xml)
 install(FILES ${CMAKE_BINARY_DIR}/packaging/${APPSTREAM_ID}.metainfo.xml DESTINATION share/metainfo)
 install(FILES packaging/kulibrix.6 DESTINATION share/man/man6)
 foreach(size 16 32 48 64 128 256)

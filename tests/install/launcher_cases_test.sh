@@ -288,6 +288,7 @@ cases=(
     "--levels without its file|fresh|home|LAUNCHER_ARGS=--levels|2|--levels needs a file|"
     "--levels and more|fresh|home|LAUNCHER_ARGS=--levels,a,b|2|unknown argument 'b'|"
     "a relative levels file|fresh|home|LAUNCHER_ARGS=--levels,mine/my.kulibrix-levels|7||started_in @/home/.local/share/kulibrix; passed_on '--levels @/mine/my.kulibrix-levels'"
+    "a file alone, as the desktop opens one|fresh|home|LAUNCHER_ARGS=mine.kulibrix-levels|7||passed_on '--levels @/mine.kulibrix-levels'"
     "an absolute levels file|fresh|home|LAUNCHER_ARGS=--levels,/srv/x.kulibrix-levels|7||passed_on '--levels /srv/x.kulibrix-levels'"
     "--help, answered before anything is made|fresh|home|LAUNCHER_ARGS=--help|7||passed_on --help; nothing_made_in @/home"
     "the gamepad asked for|fresh|home||7||pad_asked_as 1 1 0"
