@@ -47,7 +47,7 @@ install(FILES
 install(FILES packaging/kulibrix.desktop DESTINATION share/applications)
 install(FILES packaging/kulibrix-levels.xml DESTINATION share/mime/packages RENAME kulibrix.xml)
 install(FILES ${CMAKE_BINARY_DIR}/packaging/${APPSTREAM_ID}.metainfo.xml DESTINATION share/metainfo)
-install(FILES packaging/kulibrix.6 DESTINATION share/man/man6)
+install(FILES packaging/kulibrix.6 packaging/kulibrix-levels.6 DESTINATION share/man/man6)
 foreach(size 16 32 48 64 128 256)
   install(FILES packaging/icons/${size}x${size}/kulibrix.png
     DESTINATION share/icons/hicolor/${size}x${size}/apps)
