@@ -29,6 +29,15 @@ status=0
 "$tool" check "$work/first.kulibrix-levels" >"$work/out" || status=$?
 ((status == 0)) || fail "check of a file of one solvable level gave status $status: $(cat "$work/out")"
 
+# The example of docs/levels-file.md plays as the document says.
+awk '/^## The format/ { found = 1 } found && /^```$/ { fences++; next } found && fences == 1' \
+    "$source_dir/docs/levels-file.md" >"$work/example.kulibrix-levels"
+status=0
+"$tool" check "$work/example.kulibrix-levels" >"$work/out" 2>&1 || status=$?
+if [[ $(cat "$work/out") != 'level 1 "Two by two": solvable, fastest known 9.3 s (proven fastest)' ]] || ((status != 0)); then
+    fail "the documented example: status $status, $(cat "$work/out")"
+fi
+
 # show resolves the marked walls; what it prints reads back as the same levels.
 "$tool" show "$three" >"$work/shown.kulibrix-levels"
 grep -q '#' "$work/shown.kulibrix-levels" && fail "show left a marked wall"
