@@ -7,8 +7,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include <cstdio>
-
 namespace kulibrix {
 
 namespace {
@@ -47,10 +45,12 @@ int loadLevelsFile(const char* path, std::string& bytes, std::string& why) {
     return result;
 }
 
-int takeLevelsFrom(const char* path, const char* program, std::vector<FileLevel>& levels, std::string& bytes) {
+int takeLevelsFrom(const char* path, const char* program, std::vector<FileLevel>& levels, std::string& bytes,
+                   std::string& refusal) {
+    const std::string named = std::string(program) + ": " + path;
     std::string why;
     if (loadLevelsFile(path, bytes, why) != 0) {
-        std::fprintf(stderr, "%s: %s: %s\n", program, path, why.c_str());
+        refusal = named + ": " + why;
         return -1;
     }
     LevelsFileReading reading = readLevelsFile(bytes);
@@ -58,11 +58,8 @@ int takeLevelsFrom(const char* path, const char* program, std::vector<FileLevel>
         levels = std::move(reading.levels);
         return 0;
     }
-    if (reading.errorLine > 0) {
-        std::fprintf(stderr, "%s: %s:%d: %s\n", program, path, reading.errorLine, reading.error.c_str());
-    } else {
-        std::fprintf(stderr, "%s: %s: %s\n", program, path, reading.error.c_str());
-    }
+    const std::string line = reading.errorLine > 0 ? ":" + std::to_string(reading.errorLine) : "";
+    refusal = named + line + ": " + reading.error;
     return -1;
 }
 

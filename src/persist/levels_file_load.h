@@ -15,9 +15,10 @@ namespace kulibrix {
 // be read ("is a directory", "Too many levels of symbolic links", ...) in why.
 int loadLevelsFile(const char* path, std::string& bytes, std::string& why);
 
-// Loads and reads the file at path: 0 with its levels and its bytes, or -1 after one
-// line on standard error, "PROGRAM: PATH:LINE: fault" (or without a line where no line
-// is at fault).
-int takeLevelsFrom(const char* path, const char* program, std::vector<FileLevel>& levels, std::string& bytes);
+// Loads and reads the file at path: 0 with its levels and its bytes, or -1 with the one
+// line that refuses it in refusal, "PROGRAM: PATH:LINE: fault" (without the line number
+// where no line is at fault), without its line end.
+int takeLevelsFrom(const char* path, const char* program, std::vector<FileLevel>& levels, std::string& bytes,
+                   std::string& refusal);
 
 }  // namespace kulibrix

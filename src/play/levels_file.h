@@ -19,7 +19,7 @@
 
 namespace kulibrix {
 
-constexpr std::size_t MaxLevelsFileBytes = 64 * 1024;
+constexpr std::size_t MaxLevelsFileBytes = 65536;  // 64 KiB
 constexpr int MaxLevelsInFile = 99;
 constexpr int MaxLevelTitleLength = 32;
 constexpr int MinLevelTime = 1;

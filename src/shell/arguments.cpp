@@ -6,7 +6,9 @@ namespace kulibrix {
 
 namespace {
 
-Arguments refused(std::string why) { return {Request::Refused, "", "kulibrix: " + why + "; try kulibrix --help"}; }
+Arguments refused(const std::string& why) {
+    return {Request::Refused, "", "kulibrix: " + why + "; try kulibrix --help"};
+}
 
 }  // namespace
 

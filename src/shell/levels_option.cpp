@@ -35,11 +35,12 @@ std::string levelsProgressFolder(const std::string& bytes) {
     return std::string(LevelsFolder) + "/" + sha256Hex(bytes);
 }
 
-int takeLevelsFile(const char* path) {
+int takeLevelsFile(const char* path, std::string& refusal) {
     std::vector<FileLevel> levels;
     std::string bytes;
-    if (takeLevelsFrom(path, "kulibrix", levels, bytes) != 0) return -1;
+    if (takeLevelsFrom(path, "kulibrix", levels, bytes, refusal) != 0) return -1;
     std::vector<LevelRecord> records;
+    records.reserve(levels.size());
     for (const FileLevel& level : levels) records.push_back(level.record);
     playFileLevels(std::move(records));
     progressFolder = levelsProgressFolder(bytes);

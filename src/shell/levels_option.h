@@ -11,9 +11,9 @@ namespace kulibrix {
 std::string levelsProgressFolder(const std::string& bytes);
 
 // Reads the file at path and, when it is a levels file without fault, plays its levels
-// from now on and returns 0; nothing is created yet. Otherwise returns -1 after one
-// line on standard error naming the file, the line at fault and what is wrong.
-int takeLevelsFile(const char* path);
+// from now on and returns 0; nothing is created yet. Otherwise returns -1 with the one
+// line naming the file, the line at fault and what is wrong in refusal.
+int takeLevelsFile(const char* path, std::string& refusal);
 
 // Makes the folder of the taken file's progress (levels/ and the file's own below it)
 // and points the progress file there; nothing without a taken file. -1, after one line

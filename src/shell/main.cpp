@@ -1,5 +1,6 @@
 // Kulibrix: push the coloured balls together until the board is clear.
 #include <cstdio>
+#include <string>
 
 #include "shell/app.h"
 #include "shell/arguments.h"
@@ -23,6 +24,10 @@ int main(int argc, char** argv) {
     }
     // A faulty levels file is refused before the window opens and before any file of
     // the player's is made.
-    if (!arguments.levelsPath.empty() && takeLevelsFile(arguments.levelsPath.c_str()) != 0) return 1;
+    std::string refusal;
+    if (!arguments.levelsPath.empty() && takeLevelsFile(arguments.levelsPath.c_str(), refusal) != 0) {
+        std::fprintf(stderr, "%s\n", refusal.c_str());
+        return 1;
+    }
     return runGame();
 }

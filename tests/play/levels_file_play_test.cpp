@@ -73,7 +73,8 @@ TEST_F(LevelsFilePlayTest, PlaysTheFilesLevelsInTurnAndKeepsTheirProgressApart) 
     ASSERT_TRUE(fastest.has_value()) << error;
     const std::string file = "Time: 100\n" + levelMapText(LevelTable[0]) + "\n" + SmallLevel;
     writeFile("mine.kulibrix-levels", file);
-    ASSERT_EQ(takeLevelsFile("mine.kulibrix-levels"), 0);
+    std::string refusal;
+    ASSERT_EQ(takeLevelsFile("mine.kulibrix-levels", refusal), 0) << refusal;
     ASSERT_EQ(prepareLevelsProgress(), 0);
     openProgressFile();
     const std::string progress = levelsProgressFolder(file) + "/password.ini";

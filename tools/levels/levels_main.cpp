@@ -56,15 +56,19 @@ long numberIn(const char* text, long most) {
     return end != text && *end == '\0' && n >= 1 && n <= most ? n : 0;
 }
 
-// The file's levels, or -1 after one line naming the file, the line and the fault.
-int readLevels(const char* path, std::vector<FileLevel>& levels) {
-    std::string bytes;
-    return takeLevelsFrom(path, "kulibrix-levels", levels, bytes);
+// The file's levels and its bytes, or -1 after one line naming the file, the line and
+// the fault.
+int readLevels(const char* path, std::vector<FileLevel>& levels, std::string& bytes) {
+    std::string refusal;
+    if (takeLevelsFrom(path, "kulibrix-levels", levels, bytes, refusal) == 0) return 0;
+    std::fprintf(stderr, "%s\n", refusal.c_str());
+    return -1;
 }
 
 int show(const char* path) {
     std::vector<FileLevel> levels;
-    if (readLevels(path, levels) != 0) return 1;
+    std::string bytes;
+    if (readLevels(path, levels, bytes) != 0) return 1;
     std::fputs(writeLevelsFile(levels, std::string(path) + ", as the game reads it").c_str(), stdout);
     return 0;
 }
@@ -93,7 +97,8 @@ int check(int argc, char** argv) {
         return 2;
     }
     std::vector<FileLevel> levels;
-    if (readLevels(argv[i], levels) != 0) return 1;
+    std::string bytes;
+    if (readLevels(argv[i], levels, bytes) != 0) return 1;
     bool allInTime = true;
     for (const FileLevel& level : levels) {
         const solver::LevelVerdict verdict = solver::judgeLevel(level.record, budget);
@@ -107,7 +112,7 @@ int check(int argc, char** argv) {
 int printLink(const char* path, const char* base) {
     std::vector<FileLevel> levels;
     std::string bytes;
-    if (takeLevelsFrom(path, "kulibrix-levels", levels, bytes) != 0) return 1;
+    if (readLevels(path, levels, bytes) != 0) return 1;
     std::string address = base;
     const std::size_t fragment = address.find('#');
     if (fragment != std::string::npos) address.resize(fragment);
