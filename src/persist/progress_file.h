@@ -1,6 +1,7 @@
 #pragma once
-// The progress file "data/password.ini": one raw byte, the index of the level to
-// resume. It stays open for update from start-up to shutdown.
+// The progress file "data/password.ini" (a levels file's game has its own, see
+// useProgressFile): one raw byte, the index of the level to resume. It stays open for
+// update from start-up to shutdown.
 
 namespace kulibrix {
 
