@@ -77,12 +77,13 @@ TEST(LevelVerdict, ATooSlowLevelNamesItsProvenFastestTime) {
 }
 
 TEST(LevelVerdict, ASearchCutShortDecidesNothing) {
-    // The built-in level that takes the solver longest, with no time at all.
+    // A built-in level, which can be cleared, whose exact search does not end within
+    // the expansions before its first look at the clock; with no time at all.
     VerdictBudget none;
     none.time = std::chrono::milliseconds(0);
-    const LevelVerdict verdict = judgeLevel(LevelTable[10], none);
+    const LevelVerdict verdict = judgeLevel(LevelTable[24], none);
     EXPECT_EQ(verdict.verdict, Verdict::Undecided);
-    EXPECT_EQ(verdictLine(LevelTable[10], "", verdict), "level 11: not decided within the limits");
+    EXPECT_EQ(verdictLine(LevelTable[24], "", verdict), "level 25: not decided within the limits");
 }
 
 }  // namespace
