@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <limits>
 
 #include "fastest_search.h"
 #include "play/board_rules.h"
@@ -63,7 +64,9 @@ LevelVerdict judgeLevel(const LevelRecord& level, const VerdictBudget& budget) {
 
     const Timing timing;
     const auto started = std::chrono::steady_clock::now();
-    const std::atomic<std::size_t> bytesAllowed{budget.memoryMiB << 20};
+    // Where a size holds 32 bits, more than it can count is all it can count.
+    const std::size_t mib = std::min(budget.memoryMiB, std::numeric_limits<std::size_t>::max() >> 20);
+    const std::atomic<std::size_t> bytesAllowed{mib << 20};
 
     // First the exact search of every sequence, for half the time: on a small board it
     // runs to its end, which either finds the fastest or proves there is none.
