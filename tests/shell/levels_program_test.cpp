@@ -85,7 +85,7 @@ TEST(LevelsProgramTest, AFaultyFileIsRefusedWholeInOneLineAndNothingIsCreated) {
     fs::create_directories(given);
     std::string shortRow = goodLevel();
     shortRow.replace(shortRow.find("....#BB"), 1, "");
-    const std::vector<FaultyFile> cases = {
+    std::vector<FaultyFile> cases = {
         {"a row of 19 characters", [&](const fs::path& p) { writeFile(p, shortRow); },
          ":9: a map row of 19 characters; a row has 20"},
         {"a second level with two robots",
@@ -111,6 +111,15 @@ TEST(LevelsProgramTest, AFaultyFileIsRefusedWholeInOneLineAndNothingIsCreated) {
         {"a file too large", [](const fs::path& p) { writeFile(p, std::string(70000, '\n')); },
          ": a file larger than 64 KiB (65536 bytes)"},
     };
+    // Permissions mean nothing to root, who reads every file.
+    if (geteuid() != 0) {
+        cases.push_back({"an unreadable file",
+                         [](const fs::path& p) {
+                             writeFile(p, goodLevel());
+                             fs::permissions(p, fs::perms::none);
+                         },
+                         ": Permission denied"});
+    }
     int n = 0;
     for (const FaultyFile& c : cases) {
         SCOPED_TRACE(c.what);
