@@ -16,7 +16,7 @@ run: build
 build:
 	tools/install-deps.sh run
 	cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DKULIBRIX_TESTS=OFF
-	cmake --build build/release -j $(JOBS) --target kulibrix kulibrix_desktop_size
+	cmake --build build/release -j $(JOBS) --target kulibrix kulibrix_desktop_size kulibrix_levels
 
 # Installs below PREFIX, staged below DESTDIR when it is set (as a package build does).
 PREFIX ?= /usr/local

@@ -42,14 +42,17 @@ configure_file(${CMAKE_CURRENT_LIST_DIR}/metainfo.xml.in
 
 install(TARGETS kulibrix kulibrix_desktop_size RUNTIME DESTINATION ${KULIBRIX_PROGRAM_DIR})
 install(PROGRAMS ${CMAKE_BINARY_DIR}/launcher/kulibrix DESTINATION ${KULIBRIX_GAMES_DIR})
+# The levels tool needs nothing of the player's directory: it goes on the PATH itself.
+install(TARGETS kulibrix_levels RUNTIME DESTINATION ${KULIBRIX_GAMES_DIR})
 install(FILES
   data/ball.wav data/complete.wav data/menusel.wav data/timesup.wav data/game.mod
   DESTINATION ${KULIBRIX_DATA_DIR})
 install(FILES packaging/kulibrix.desktop DESTINATION share/applications)
+install(FILES packaging/kulibrix-levels.xml DESTINATION share/mime/packages RENAME kulibrix.xml)
 install(FILES ${CMAKE_BINARY_DIR}/packaging/${APPSTREAM_ID}.metainfo.xml DESTINATION share/metainfo)
 # The manual page names the project's version.
 configure_file(${CMAKE_CURRENT_LIST_DIR}/kulibrix.6 ${CMAKE_BINARY_DIR}/packaging/kulibrix.6 @ONLY)
-install(FILES ${CMAKE_BINARY_DIR}/packaging/kulibrix.6 DESTINATION share/man/man6)
+install(FILES ${CMAKE_BINARY_DIR}/packaging/kulibrix.6 packaging/kulibrix-levels.6 DESTINATION share/man/man6)
 foreach(size 16 32 48 64 128 256)
   install(FILES packaging/icons/${size}x${size}/kulibrix.png
     DESTINATION share/icons/hicolor/${size}x${size}/apps)

@@ -46,9 +46,10 @@ case "${1:-run}" in
   run)    wanted=("${build[@]}" "${runtime[@]}") ;;
   # SDL 2's headers for the tests that play with its virtual game controller; strace for
   # the whole-program test that watches the game's renames and syncs; xprop and
-  # xwininfo for the session of the installed game.
+  # xwininfo for the session of the installed game; shared-mime-info for the levels
+  # file's type.
   test)   wanted=("${build[@]}" "${runtime[@]}" googletest libgtest-dev${arch:+:$arch} xvfb xdotool imagemagick x11-utils
-                  libsdl2-dev${arch:+:$arch} appstream strace)
+                  libsdl2-dev${arch:+:$arch} appstream strace shared-mime-info)
           [[ -n $arch ]] && wanted+=(qemu-user-static) ;;
   clang)  wanted=(clang libclang-rt-dev) ;;
   # libFuzzer and the sanitizers' runtime of clang 14, Debian 12's own.

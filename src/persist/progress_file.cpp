@@ -10,13 +10,14 @@
 
 #include "persist/durable_write.h"
 #include "persist/game_file.h"
-#include "play/level_record.h"
+#include "play/level_set.h"
 
 namespace kulibrix {
 
 namespace {
 
-constexpr const char* ProgressFile = "data/password.ini";
+// data/password.ini, or a levels file's own (useProgressFile).
+const char* ProgressFile = "data/password.ini";
 
 std::FILE* progressStream = nullptr;
 int storeRefused = 0;  // why a file that could only be opened for reading takes no byte
@@ -66,6 +67,8 @@ void createProgressFile() {
 
 }  // namespace
 
+void useProgressFile(const char* path) { ProgressFile = path; }
+
 void openProgressFile() {
     storeRefused = 0;
     // A kill during an earlier first start can leave a temporary behind.
@@ -102,7 +105,7 @@ void writeProgress(int levelIndex) {
         sayCannotStore(storeRefused);
         return;
     }
-    const int next = levelIndex + 1 < LevelCount ? levelIndex + 1 : 0;
+    const int next = levelIndex + 1 < playedLevelCount() ? levelIndex + 1 : 0;
     // Synced, so that the completed level survives a power cut; the game runs on
     // without it, but says so. A byte is never put where a failed seek left the stream.
     if (std::fseek(progressStream, 0, SEEK_SET) != 0 || std::putc(next, progressStream) == EOF ||

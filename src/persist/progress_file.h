@@ -1,6 +1,7 @@
 #pragma once
-// The progress file "data/password.ini": one raw byte, the index of the level to
-// resume. It stays open for update from start-up to shutdown.
+// The progress file "data/password.ini" (a levels file's game has its own, see
+// useProgressFile): one raw byte, the index of the level to resume. It stays open for
+// update from start-up to shutdown.
 
 namespace kulibrix {
 
@@ -10,6 +11,10 @@ namespace kulibrix {
 // leaves the game running without it: one line on standard error, nothing stored,
 // nothing resumed.
 void openProgressFile();
+
+// The file openProgressFile opens from then on, in place of data/password.ini: a levels
+// file's own progress. The caller keeps path alive while the game runs.
+void useProgressFile(const char* path);
 
 // The stored byte 0 to 255, or -1 when nothing can be read.
 int readProgress();

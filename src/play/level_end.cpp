@@ -2,6 +2,7 @@
 
 #include "assets/sounds.h"
 #include "persist/progress_file.h"
+#include "play/level_set.h"
 #include "play/play_context.h"
 #include "shell/clock.h"
 #include "shell/screen_machine.h"
@@ -46,7 +47,7 @@ Uint32 checkTime() {
 }
 
 bool showCompletion(SDL_Surface* screen) {
-    const bool finalLevel = play.level.levelNumber == FinalLevelNumber;
+    const bool finalLevel = play.level.levelNumber == playedLevelCount();
     SDL_Surface* banner = finalLevel ? play.pictures.gameFinishedBanner : play.pictures.levelDoneBanner;
     if (!blitAt(banner, nullptr, screen, CompletionBannerPosition)) return false;
 

@@ -3,7 +3,7 @@
 #include "assets/picture.h"
 #include "assets/pictures.h"
 #include "assets/sounds.h"
-#include "play/level_table.h"
+#include "play/level_set.h"
 #include "play/play_context.h"
 #include "shell/clock.h"
 #include "shell/game_keys.h"
@@ -53,13 +53,13 @@ int enter(SDL_Surface* screen, int levelIndex) {
     for (const auto& source : PictureOrder) {
         play.pictures.*source.picture = makePicture(source.xpmLines);
     }
-    if (!picturesReady() || levelIndex < 0 || levelIndex >= LevelCount) {
+    if (!picturesReady() || levelIndex < 0 || levelIndex >= playedLevelCount()) {
         leave(screen);
         return 0;
     }
     play.levelStartTick = now();
     play.levelIndex = levelIndex;
-    play.level = LevelTable[static_cast<std::size_t>(levelIndex)];
+    play.level = playedLevels()[static_cast<std::size_t>(levelIndex)];
     play.stepTick = 0;
     play.vanishTick = 0;
     play.timeUpTick = 0;

@@ -15,6 +15,7 @@
 #include "shell/frame_present.h"
 #include "shell/game_keys.h"
 #include "shell/gamepad.h"
+#include "shell/levels_option.h"
 #include "shell/quit_signals.h"
 #include "shell/screen_machine.h"
 #include "shell/signal_hold.h"
@@ -191,7 +192,7 @@ SDL_Surface* startUp() {
     if (screen == nullptr) return abandonStartUp(stderr, CannotShowGame, SDL_GetError());
     if (openAudioDevice() != 0) return abandonStartUp(stdout, "Unable to initialize audio: ", SDL_GetError());
     loadSounds();
-    openProgressFile();
+    if (prepareLevelsProgress() == 0) openProgressFile();
     gamepad::openGamepad();
     changeScreen(screen, 0);
     startMusic();

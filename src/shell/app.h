@@ -7,6 +7,7 @@ namespace kulibrix {
 
 // KULIBRIX_VERSION is the project's version, defined by the build.
 constexpr const char* WindowCaption = "Kulibrix V" KULIBRIX_VERSION;
+constexpr const char* GameVersion = KULIBRIX_VERSION;  // as --version tells it
 constexpr int ScreenWidth = 320;
 constexpr int ScreenHeight = 240;
 constexpr int ScreenDepth = 16;

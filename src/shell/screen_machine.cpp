@@ -1,7 +1,7 @@
 #include "shell/screen_machine.h"
 
 #include "persist/progress_file.h"
-#include "play/level_record.h"
+#include "play/level_set.h"
 #include "play/play_screen.h"
 #include "screens/credits_screen.h"
 #include "screens/menu_screen.h"
@@ -43,10 +43,11 @@ void requestQuit() {
 }
 
 // The stored level to resume, or BackToMenu when there is none. The program only
-// writes 0 to LevelCount - 1; any other byte came from outside and must not index the levels.
+// writes indexes of the levels played; any other byte came from outside and must not
+// index them.
 int storedResumeLevel() {
     const int stored = readProgress();
-    return stored >= 0 && stored < LevelCount ? stored : BackToMenu;
+    return stored >= 0 && stored < playedLevelCount() ? stored : BackToMenu;
 }
 
 void chooseFromMenu(SDL_Surface* screen, int choice) {

@@ -8,6 +8,7 @@
 #include "web/loudness.h"
 #include "web/page_clock.h"
 #include "web/page_gamepad.h"
+#include "web/page_levels.h"
 #include "web/page_storage.h"
 
 namespace {
@@ -38,6 +39,7 @@ int main() {
     // make the canvas that many times larger and draw the picture into its corner; the
     // page scales the 320x240 canvas itself, with sharp pixels.
     setenv("SDL12COMPAT_HIGHDPI", "0", 0);
+    kulibrix::web::takePageLevels();
     screen = kulibrix::startUp();
     if (screen == nullptr) {
         // Start-up has said why on standard output or error, which is the console here.

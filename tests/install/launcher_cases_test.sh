@@ -126,14 +126,38 @@ runs_file=$work/reports/runs
 report() { sed -n "s/^$1=//p" "$report_file" 2>/dev/null; }
 runs() { if [[ -e $runs_file ]]; then wc -l <"$runs_file"; else echo 0; fi; }
 
-# run_launcher HOME_DIR ENV...: the launcher with only the given environment.
+# run_launcher HOME_DIR ENV...: the launcher with only the given environment, and the
+# arguments in launcher_args.
+launcher_args=()
 run_launcher() {
     local home=$1; shift
     rm -f "$report_file" "$runs_file"
     status=0
     env -i PATH="$work/bin" PROBE_REPORT="$report_file" PROBE_RUNS="$runs_file" PROBE_STATUS=7 \
-        ${home:+HOME="$home"} "$@" "${as_player[@]}" "$launcher" >"$work/out" 2>"$work/err" || status=$?
+        ${home:+HOME="$home"} "$@" "${as_player[@]}" "$launcher" ${launcher_args[@]+"${launcher_args[@]}"} \
+        >"$work/out" 2>"$work/err" || status=$?
 }
+
+# launcher_args_of_case: a case's LAUNCHER_ARGS=A,B,... (in the array variables) becomes
+# the launcher's arguments A B ...; the other settings stay its environment.
+launcher_args_of_case() {
+    local setting kept=()
+    launcher_args=()
+    for setting in ${variables[@]+"${variables[@]}"}; do
+        if [[ $setting == LAUNCHER_ARGS=* ]]; then
+            IFS=, read -r -a launcher_args <<<"${setting#*=}"
+        else
+            kept+=("$setting")
+        fi
+    done
+    variables=(${kept[@]+"${kept[@]}"})
+}
+
+# nothing_made_in HOME: the player's directory was not made.
+nothing_made_in() { [[ ! -e $1/.local ]] || fail_case "the player's directory was made"; }
+
+# passed_on ARGUMENTS: what the game was given, in one string.
+passed_on() { [[ $(report args) == "$1" ]] || fail_case "the game got '$(report args)', not '$1'"; }
 
 # ---- Preparations, one per case: each makes $1 (the case's directory) a player's home.
 
@@ -254,7 +278,13 @@ cases=(
     "read-only player directory|read_only_player_dir|home||1|cannot write to|"
     "data is a file|data_is_a_file|home||1|data is not a directory|"
     "a sound's name taken by a directory|sound_is_a_directory|home||1|is a directory where|"
-    "arguments|fresh|home|@ARGS@|2|takes no arguments|"
+    "an unknown argument|fresh|home|LAUNCHER_ARGS=--fullscreen|2|unknown argument '--fullscreen'; try kulibrix --help|"
+    "--levels without its file|fresh|home|LAUNCHER_ARGS=--levels|2|--levels needs a file|"
+    "--levels and more|fresh|home|LAUNCHER_ARGS=--levels,a,b|2|unknown argument 'b'|"
+    "a relative levels file|fresh|home|LAUNCHER_ARGS=--levels,mine/my.kulibrix-levels|7||started_in @/home/.local/share/kulibrix; passed_on '--levels @/mine/my.kulibrix-levels'"
+    "a file alone, as the desktop opens one|fresh|home|LAUNCHER_ARGS=mine.kulibrix-levels|7||passed_on '--levels @/mine.kulibrix-levels'"
+    "an absolute levels file|fresh|home|LAUNCHER_ARGS=--levels,/srv/x.kulibrix-levels|7||passed_on '--levels /srv/x.kulibrix-levels'"
+    "--help, answered before anything is made|fresh|home|LAUNCHER_ARGS=--help|7||passed_on --help; nothing_made_in @/home"
     "the gamepad asked for|fresh|home||7||pad_asked_as 1 1 0"
     "the player's gamepad settings win|fresh|home|KULIBRIX_GAMEPAD=0 SDL12COMPAT_USE_GAME_CONTROLLERS=0 SDL_GAMECONTROLLER_USE_BUTTON_LABELS=1|7||pad_asked_as 0 0 1"
     "the player's empty gamepad settings win|fresh|home|KULIBRIX_GAMEPAD= SDL12COMPAT_USE_GAME_CONTROLLERS= SDL_GAMECONTROLLER_USE_BUTTON_LABELS=|7||pad_asked_as '' '' ''"
@@ -344,14 +374,9 @@ for row in "${cases[@]}"; do
     player_owns "$dir"
     before=$(snapshot "$dir") || { fail_case "the player's files could not be listed"; continue; }
     read -r -a variables <<<"${environment//@/$dir}"
+    launcher_args_of_case
     start_desktop || { stop_desktop; continue; }
-    if [[ $environment == @ARGS@ ]]; then
-        rm -f "$report_file"; status=0
-        env -i PATH=/usr/bin:/bin HOME="$dir/home" PROBE_REPORT="$report_file" \
-            "${as_player[@]}" "$launcher" --fullscreen >"$work/out" 2>"$work/err" || status=$?
-    else
-        run_launcher "${home:+$dir/$home}" ${variables[@]+"${variables[@]}"}
-    fi
+    run_launcher "${home:+$dir/$home}" ${variables[@]+"${variables[@]}"}
     stop_desktop
     if [[ -n $message ]]; then
         ((status == expected)) || fail_case "status $status, not $expected"

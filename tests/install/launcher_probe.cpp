@@ -31,7 +31,7 @@ const char* disposition(int signal) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     const char* report = std::getenv("PROBE_REPORT");
     if (report == nullptr) return 99;
     if (const char* runs = std::getenv("PROBE_RUNS")) std::ofstream(runs, std::ios::app) << "run\n";
@@ -49,6 +49,9 @@ int main() {
     std::ofstream out(report);
     char cwd[PATH_MAX];
     out << "cwd=" << (getcwd(cwd, sizeof cwd) != nullptr ? cwd : "?") << '\n';
+    out << "args=";
+    for (int i = 1; i < argc; ++i) out << (i > 1 ? " " : "") << argv[i];
+    out << '\n';
     for (const char* name : {"SDL12COMPAT_WINDOW_SCALING", "SDL12COMPAT_SCALE_METHOD",
                              "SDL12COMPAT_SYNC_TO_VBLANK", "SDL_AUDIODRIVER", "LD_PRELOAD", "KULIBRIX_GAMEPAD",
                              "SDL12COMPAT_USE_GAME_CONTROLLERS", "SDL_GAMECONTROLLER_USE_BUTTON_LABELS"}) {

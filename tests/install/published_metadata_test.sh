@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # What software centres and players read about the game, as installed: the metainfo
 # passes appstreamcli's pedantic validation with no error or warning and is named after
-# its own id, and no web address in the metainfo, the desktop entry, the manual page,
+# its own id, the levels file's MIME type builds and the desktop entry opens it, and no
+# web address in the metainfo, the desktop entry, the manual page,
 # the README or the documents beside it (HACKING.md, docs/) points at a domain reserved
 # never to exist (example domains, .invalid, .test, localhost).
 #   published_metadata_test.sh BUILD_DIR SOURCE_DIR
@@ -47,6 +48,21 @@ problems=$(grep '^[EW]: ' "$work/appstream.log" | grep -v -e "${tolerated:-^$}" 
 if [[ -n $problems ]] || { ((status != 0)) && ! { [[ -n $tolerated ]] && grep -q -e "$tolerated" "$work/appstream.log"; }; }; then
     fail "appstreamcli found errors or warnings (status $status): $(cat "$work/appstream.log")"
 fi
+
+# The levels file's type: the shared-mime-info database built from the package's XML
+# names *.kulibrix-levels, and the desktop entry opens that type, a file at a time.
+command -v update-mime-database >/dev/null || fail "update-mime-database is missing (tools/install-deps.sh test installs it)"
+mkdir -p "$work/mime/packages"
+cp "$prefix"/share/mime/packages/kulibrix.xml "$work/mime/packages/"
+if update-mime-database "$work/mime" >"$work/mime.log" 2>&1; then
+    grep -qx 'application/x-kulibrix-levels:\*\.kulibrix-levels' "$work/mime/globs" ||
+        fail "the MIME database built from kulibrix.xml does not name *.kulibrix-levels: $(cat "$work/mime/globs")"
+else
+    fail "update-mime-database rejected kulibrix.xml: $(cat "$work/mime.log")"
+fi
+desktop_entry=$prefix/share/applications/kulibrix.desktop
+grep -qx 'MimeType=application/x-kulibrix-levels;' "$desktop_entry" || fail "the desktop entry does not open levels files"
+grep -qx 'Exec=kulibrix %f' "$desktop_entry" || fail "the desktop entry does not pass the file it opens"
 
 readonly RESERVED='^(([^/]*\.)?example\.(com|net|org)|[^/]*\.(example|invalid|test|localhost)|localhost)(:[0-9]+)?$'
 checked=0

@@ -12,7 +12,8 @@
 namespace kulibrix::testing_support {
 
 Child startGame(const std::filesystem::path& workingDirectory, const std::vector<std::string>& environment,
-                bool captureErrors, const std::vector<std::string>& runner) {
+                bool captureErrors, const std::vector<std::string>& runner,
+                const std::vector<std::string>& gameArguments) {
     int pipeEnds[2];
     int errorEnds[2] = {-1, -1};
     if (pipe(pipeEnds) != 0) return {};
@@ -29,11 +30,12 @@ Child startGame(const std::filesystem::path& workingDirectory, const std::vector
         }
         if (chdir(workingDirectory.c_str()) != 0) _exit(127);
         for (const std::string& setting : environment) putenv(const_cast<char*>(setting.c_str()));
-        if (runner.empty()) execl(KULIBRIX_BINARY, KULIBRIX_BINARY, static_cast<char*>(nullptr));
         std::vector<char*> arguments;
         for (const std::string& argument : runner) arguments.push_back(const_cast<char*>(argument.c_str()));
         arguments.push_back(const_cast<char*>(KULIBRIX_BINARY));
+        for (const std::string& argument : gameArguments) arguments.push_back(const_cast<char*>(argument.c_str()));
         arguments.push_back(nullptr);
+        if (runner.empty()) execv(KULIBRIX_BINARY, arguments.data());
         execvp(arguments[0], arguments.data());
         _exit(127);
     }

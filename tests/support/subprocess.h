@@ -20,9 +20,10 @@ struct Child {
 // Starts the game with the given extra environment (NAME=value), standard output
 // captured and standard error passed through, or captured too.
 // A non-empty runner (a program and its arguments, looked up on the PATH) runs the
-// game as its last argument.
+// game, which gets gameArguments.
 Child startGame(const std::filesystem::path& workingDirectory, const std::vector<std::string>& environment,
-                bool captureErrors = false, const std::vector<std::string>& runner = {});
+                bool captureErrors = false, const std::vector<std::string>& runner = {},
+                const std::vector<std::string>& gameArguments = {});
 
 // Sanitizer settings for a child of the sanitized game: the caller's own options,
 // malloc stacks unwound in full, the suppressions of leaks that system libraries keep

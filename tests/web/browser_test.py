@@ -11,11 +11,13 @@ audible and silenced by RETURN; level 1 cleared with the committed fastest seque
 the progress and the volume in the browser's storage; a reload resuming level 2
 through "Enter Password"; the countdown standing still while the page is hidden; ESC
 ending the game with a sentence; no error in the console on the way; and, in browsers of their own,
+levels files opened from a link and a dropped file, and a faulty link refused,
 the touch controls of a phone playing all that again up to level 1 cleared, a pad that shows itself
 after the start acting with the desktop's table, and the page's sentences for a browser
 without WebAssembly and for one that refuses storage.
 """
 import base64
+import hashlib
 import os
 import pathlib
 import shutil
@@ -472,6 +474,85 @@ def refusals(profile, url):
         print(f'ok: {name}: the page says so' + (', and the game plays' if plays else ''))
 
 
+# ---- Levels files
+
+SMALL_LEVEL = ('Title: One push\nTime: 9\n' + '....................\n' * 8 + '....#*R.R#..........\n'
+               + '....................\n' * 6)
+
+
+def levels_link(url, text):
+    encoded = base64.urlsafe_b64encode(text.encode()).decode().rstrip('=')
+    return f'{url}#levels={encoded}'
+
+
+def notice_text(driver):
+    return driver.execute_script('const n = document.getElementById("notice"); return n.hidden ? "" : n.textContent;')
+
+
+def progress_of(text):
+    return f'/game/levels/{hashlib.sha256(text.encode()).hexdigest()}/password.ini'
+
+
+def levels_files(profiles, url, frames):
+    """A levels file opened from a link and from a dropped file: its first level drawn as
+    its map says, its progress in a folder of its own in the browser's storage and the
+    thirty's untouched, Share shown; a faulty link refused in the same one line as on the
+    desktop, with the built-in game playable."""
+    # The first built-in level with the robot turned left: only the robot's cell differs.
+    built_in = (ROOT / 'docs/built-in.kulibrix-levels').read_text().split('\n\n')[1]
+    turned = built_in.replace('Facing: Right', 'Facing: Left') + '\n'
+    shared = turned + '\n' + SMALL_LEVEL
+    driver = start_browser(profiles / 'levels-link')
+    try:
+        driver.get(levels_link(url, shared))
+        wait_for_frame(driver, frames['title'], 'title with a levels link', TITLE_WITHIN)
+        press(driver, 'Space')
+        wait_for_frame(driver, frames['menu_0'], 'menu with a levels link')
+        press(driver, 'Control_L')
+        board = steady_board(driver)
+        level_1 = masked(frames['play_level_1'])
+        robot = range(10 * 16, 11 * 16), range(8 * 16, 9 * 16)
+        differing = {(i // 3 % WIDTH, i // 3 // WIDTH) for i in range(len(board)) if board[i] != level_1[i]}
+        check(differing and all(x in robot[0] and y in robot[1] for x, y in differing),
+              f'the link\'s first level is not level 1 with the robot turned: {len(differing)} pixels differ')
+        wait_for('the link\'s progress in a folder of its own',
+                 lambda: stored_file(driver, progress_of(shared)) == [0], 5)
+        check(stored_file(driver, '/game/data/password.ini') is None, 'the thirty\'s progress was made')
+        check(driver.execute_script('return !document.getElementById("share-levels").hidden'), 'no Share button')
+        check(notice_text(driver) == '', f'the page said: {notice_text(driver)}')
+        errors = console_errors(driver)
+        check(not errors, 'with a levels link, the console has errors:\n  ' + '\n  '.join(errors))
+        print('ok: a levels link plays its own first level, its progress kept apart, Share shown')
+
+        # A file dropped on the page: the page starts again with it in its address.
+        driver.execute_script('''
+            const transfer = new DataTransfer();
+            transfer.items.add(new File([arguments[0]], 'mine.kulibrix-levels'));
+            document.getElementById('stage').dispatchEvent(
+              new DragEvent('drop', {dataTransfer: transfer, bubbles: true, cancelable: true}));''', SMALL_LEVEL)
+        wait_for('the page started again with the dropped file',
+                 lambda: driver.execute_script('return location.hash').startswith('#levels='), 5)
+        wait_for_frame(driver, frames['title'], 'title with a dropped file', TITLE_WITHIN)
+        wait_for('the dropped file\'s progress in a folder of its own',
+                 lambda: stored_file(driver, progress_of(SMALL_LEVEL)) == [0], 5)
+        check(stored_file(driver, '/game/data/password.ini') is None, 'the thirty\'s progress was made')
+        print('ok: a dropped levels file plays, its progress kept apart')
+    finally:
+        driver.quit()
+
+    driver = start_browser(profiles / 'levels-refused')
+    try:
+        driver.get(levels_link(url, SMALL_LEVEL.replace('Time: 9', 'Time: 300')))
+        refusal = 'kulibrix: the levels of the link:2: the time 300 is outside 1 to 255 seconds'
+        wait_for(f'the line "{refusal}"', lambda: notice_text(driver) == refusal, 10)
+        wait_for_frame(driver, frames['title'], 'title after a refused link', TITLE_WITHIN)
+        wait_for('the built-in game\'s progress', lambda: stored_file(driver, '/game/data/password.ini') == [0], 5)
+        check(driver.execute_script('return document.getElementById("share-levels").hidden'), 'Share shown')
+        print('ok: a faulty levels link is refused in one line, and the built-in game plays')
+    finally:
+        driver.quit()
+
+
 # ---- A touch screen
 
 TOUCH_CONTROLS = ('touch-pad', 'touch-buttons')
@@ -600,6 +681,7 @@ def main():
         touch(work / 'touch-profile', url, frames, moves)
         gamepad(work / 'pad-profile', url, frames)
         refusals(work / 'profiles', url)
+        levels_files(work / 'profiles', url, frames)
     except Failure as failure:
         if driver is not None:
             driver.save_screenshot(str(work / 'failure.png'))

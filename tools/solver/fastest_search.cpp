@@ -13,6 +13,14 @@ FastestResult searchFastest(const LevelRecord& level, const Timing& timing, cons
     best.states = 0;
     best.peakBytes = 0;
     const auto run = [&](SearchLimits limits, int endBy) {
+        // Past the deadline a search would stop at once, after the fixed cost of setting
+        // up its board: it is not started.
+        if (std::chrono::steady_clock::now() >= budget.deadline) {
+            SearchResult stopped;
+            stopped.stateLimitReached = true;
+            stopped.lowestOpenMs = 0;
+            return stopped;
+        }
         limits.deadline = budget.deadline;
         limits.bytesAllowed = budget.bytesAllowed;
         limits.timeBudgetMs = endBy;

@@ -1,6 +1,7 @@
 #include "marking_by_marking.h"
 
 #include <algorithm>
+#include <chrono>
 #include <vector>
 
 #include "estimates.h"
@@ -11,7 +12,13 @@ Outcome MarkingByMarking::solve(const Key& start, std::string& moves, int& timeM
     const bool found = from(start, 0, moves);
     timeMs = timeMs_;
     if (found) return Outcome::Cleared;
-    return statesUsed_ >= limits_.maxStates ? Outcome::OutOfStates : Outcome::Exhausted;
+    return outOfBudget() ? Outcome::OutOfStates : Outcome::Exhausted;
+}
+
+// Each stage stops at the deadline by itself, but the stages after it must not start:
+// a depth of markings tried one by one would otherwise run on long past it.
+bool MarkingByMarking::outOfBudget() const {
+    return statesUsed_ >= limits_.maxStates || std::chrono::steady_clock::now() >= limits_.deadline;
 }
 
 bool MarkingByMarking::from(const Key& key, int g, std::string& moves) {
@@ -19,7 +26,7 @@ bool MarkingByMarking::from(const Key& key, int g, std::string& moves) {
         timeMs_ = g;
         return true;
     }
-    if (statesUsed_ >= limits_.maxStates) return false;
+    if (outOfBudget()) return false;
     const auto [seen, first] = fastest_.try_emplace(key, g);
     if (!first && seen->second <= g) return false;
     seen->second = g;

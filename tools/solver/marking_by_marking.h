@@ -24,6 +24,7 @@ public:
 
 private:
     bool from(const Key& key, int g, std::string& moves);
+    bool outOfBudget() const;
 
     const Ground& ground_;
     const Timing& timing_;

@@ -15,7 +15,7 @@ cmake --build build/web-build -j "$jobs"
 
 rm -rf build/web
 mkdir -p build/web
-cp src/web/page/index.html src/web/page/page.js src/web/page/page.css build/web/
+cp src/web/page/index.html src/web/page/page.js src/web/page/page_levels.js src/web/page/page.css build/web/
 cp build/web-build/kulibrix.js build/web-build/kulibrix.wasm build/web-build/kulibrix.data build/web/
 # What the page downloads, each file compressed as a server sends it.
 gzipped=0

@@ -1,10 +1,13 @@
 // The game's working directory, /game, lives in the browser's storage (IndexedDB). It is
 // read back before the game starts; the game's two files, "config" and
-// "data/password.ini", are stored whenever the game has changed one. The sounds stay
+// "data/password.ini", and a levels file's progress, "levels/<SHA-256>/password.ini",
+// are stored whenever the game has changed one. The sounds stay
 // in the download and are only linked into data/, never stored.
 (function () {
   const GameDirectory = '/game';
   const StoredFiles = new Set(['/game/config', '/game/data', '/game/data/password.ini']);
+  // A levels file's progress: levels/<the file's SHA-256>/password.ini.
+  const LevelsProgress = /^\/game\/levels(\/[0-9a-f]{64}(\/password\.ini)?)?$/;
   const Sounds = ['ball.wav', 'complete.wav', 'timesup.wav', 'menusel.wav', 'game.mod'];
 
   // Only the game's own files are compared and copied, so the links to the sounds and
@@ -14,7 +17,7 @@
       getSet(mount, function (error, set) {
         if (set) {
           for (const path of Object.keys(set.entries)) {
-            if (!StoredFiles.has(path)) delete set.entries[path];
+            if (!StoredFiles.has(path) && !LevelsProgress.test(path)) delete set.entries[path];
           }
         }
         callback(error, set);
