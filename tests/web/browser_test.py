@@ -80,6 +80,9 @@ KEYS = {  # DOM key, code and Windows key code, as a keyboard sends them
     'Escape': ('Escape', 'Escape', 27),
 }
 MOVE_KEYS = {'U': 'Up', 'D': 'Down', 'L': 'Left', 'R': 'Right'}
+# The same keys as WebDriver's key actions name them, for the other engines (engines_test.py).
+WEBDRIVER_KEYS = {'Up': '\ue013', 'Down': '\ue015', 'Left': '\ue012', 'Right': '\ue014', 'Space': '\ue00d',
+                  'Return': '\ue007', 'Tab': '\ue004', 'Control_L': '\ue009', 'F4': '\ue034', 'Escape': '\ue00c'}
 
 
 class Failure(Exception):
@@ -199,6 +202,9 @@ def steady_board(driver, timeout=10.0):
 
 
 def key_event(driver, kind, name):
+    if not isinstance(driver, webdriver.Chrome):
+        driver.hold_key(WEBDRIVER_KEYS[name], kind == 'keyDown')
+        return
     key, code, windows_code = KEYS[name]
     event = {'type': kind, 'key': key, 'code': code, 'windowsVirtualKeyCode': windows_code,
              'nativeVirtualKeyCode': windows_code}
@@ -285,20 +291,23 @@ def sound_hint(driver):
     return driver.execute_script('const h = document.getElementById("sound-hint"); return h.hidden ? "" : h.textContent;')
 
 
-def first_key_starts_sound(driver, frames):
+def first_key_starts_sound(driver, frames, next_key_starts=True):
     """With the sound held until a gesture, ESC as the first key (which the browser does
     not count as one) leaves the title with the hint still shown; the next key starts
-    the sound, and acts in the game."""
+    the sound (or, next_key_starts False, one of the next two: Firefox, driven, takes the
+    second), and acts in the game."""
     wait_for('the sound held until a gesture, and the page saying so',
              lambda: audio_state(driver) == 'suspended' and 'for sound' in sound_hint(driver), 5)
     press(driver, 'Escape')
     wait_for_frame(driver, frames['menu_0'], 'menu after ESC on the title')
     press(driver, 'Down')
     wait_for_frame(driver, frames['menu_1'], 'menu with Enter Password highlighted')
-    wait_for('the sound started by the key after ESC', lambda: audio_state(driver) == 'running', 3)
-    wait_for('the sound hint gone', lambda: sound_hint(driver) == '', 2)
+    if next_key_starts:
+        wait_for('the sound started by the key after ESC', lambda: audio_state(driver) == 'running', 3)
     press(driver, 'Up')
     wait_for_frame(driver, frames['menu_0'], 'menu with Start Game highlighted')
+    wait_for('the sound started by the keys after ESC', lambda: audio_state(driver) == 'running', 3)
+    wait_for('the sound hint gone', lambda: sound_hint(driver) == '', 2)
 
 
 # ---- The run
@@ -798,6 +807,12 @@ def touch(profile, url, frames, moves):
         driver.quit()
 
 
+def fastest_moves():
+    """The committed fastest sequence of level 1."""
+    return next(line.split()[1] for line in (ROOT / 'tools/solver/fastest.txt').read_text().splitlines()
+                if line.startswith('0 '))
+
+
 def main():
     if len(sys.argv) != 3:
         print(__doc__, file=sys.stderr)
@@ -810,8 +825,7 @@ def main():
     driver = None
     try:
         frames = desktop_frames(capture_tool, work)
-        moves = next(line.split()[1] for line in (ROOT / 'tools/solver/fastest.txt').read_text().splitlines()
-                     if line.startswith('0 '))
+        moves = fastest_moves()
         driver = start_browser(work / 'profile')
         play(driver, url, frames, moves)
         driver.quit()
