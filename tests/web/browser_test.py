@@ -326,6 +326,15 @@ def play(driver, url, frames, moves):
     check(scale >= 2 and shown == [WIDTH * scale, HEIGHT * scale], f'the canvas is shown at {shown}, scale {scale}')
     check(driver.execute_script('return getComputedStyle(document.getElementById("canvas")).imageRendering')
           == 'pixelated', 'the canvas is not drawn with sharp pixels')
+    # A window too small for scale 2 gets scale 1: no row is cut off.
+    driver.execute_cdp_cmd('Emulation.setDeviceMetricsOverride',
+                           {'width': 760, 'height': 457, 'deviceScaleFactor': 1, 'mobile': False})
+    wait_for('the whole canvas at scale 1 in a 760x457 window', lambda: driver.execute_script(
+        'const c = document.getElementById("canvas");'
+        'return c.dataset.scale === "1" && c.getBoundingClientRect().bottom <= 457;'), 3)
+    driver.execute_cdp_cmd('Emulation.clearDeviceMetricsOverride', {})
+    wait_for('the scale back after the window grew', lambda: driver.execute_script(
+        'return document.getElementById("canvas").dataset.scale') == str(scale), 3)
     visible = 'const e = document.getElementById(arguments[0]); return e !== null && e.checkVisibility();'
     check(not any(driver.execute_script(visible, name) for name in TOUCH_CONTROLS),
           'touch controls are shown with a mouse')
