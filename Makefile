@@ -83,10 +83,12 @@ web-test: web
 
 # ---- Developer targets
 
-# Redraws the twelve pictures into src/assets/pictures/ and docs/contact_sheet.png.
+# Redraws the twelve pictures into src/assets/pictures/ and docs/contact_sheet.png, and
+# the web page's home-screen icons.
 art:
 	tools/install-deps.sh art
 	/usr/bin/python3 tools/art/generate.py
+	/usr/bin/python3 tools/web/page-icons.py
 
 # Resynthesises the four effects and the tune into data/.
 sounds:

@@ -4,16 +4,22 @@
     browser_test.py PAGE_DIRECTORY CAPTURE_TOOL
 
 Serves PAGE_DIRECTORY (what `make web` writes) on 127.0.0.1, opens it in headless
-Chromium with a fresh profile and plays: the title, as the desktop game draws it
-(CAPTURE_TOOL is kulibrix_capture, run here for the desktop's frames); the first key
-starting the sound and acting in the game; the menu keys, TAB among them; the tune
+Chromium with a fresh profile, its sound held until a gesture, and plays: the title, as
+the desktop game draws it (CAPTURE_TOOL is kulibrix_capture, run here for the desktop's
+frames); the whole canvas at scale 1 in a small window; ESC as the first key leaving the
+title and the next key starting the sound; the menu keys, TAB among them; the tune
 audible and silenced by RETURN; level 1 cleared with the committed fastest sequence;
-the progress and the volume in the browser's storage; a reload resuming level 2
-through "Enter Password"; the countdown standing still while the page is hidden; ESC
-ending the game with a sentence; no error in the console on the way; and, in browsers of their own,
-the touch controls of a phone playing all that again up to level 1 cleared, a pad that shows itself
-after the start acting with the desktop's table, and the page's sentences for a browser
-without WebAssembly and for one that refuses storage.
+the progress and the volume in the browser's storage, with a second tab storing only
+what it changed, in both orders; a reload resuming level 2 through "Enter Password";
+the countdown standing still while the page is hidden; ESC ending the game with a
+sentence, and a key playing again with the progress kept; no error in the console on
+the way; and, in browsers of their own, the touch controls of a phone playing all that
+again up to level 1 cleared and keeping the game inside the screen in full screen on a
+phone both ways and a tablet, a pad acting from the press that shows it, a phone
+without full screen, the loading bar, installability, play offline and a new build
+taking over whole, and the page's sentences for a browser without WebAssembly and for
+one that refuses storage. engines_test.py plays the page more briefly in Firefox ESR
+and WebKitGTK.
 """
 import base64
 import os
