@@ -297,23 +297,20 @@ def sound_hint(driver):
     return driver.execute_script('const h = document.getElementById("sound-hint"); return h.hidden ? "" : h.textContent;')
 
 
-def first_key_starts_sound(driver, frames, next_key_starts=True):
+def first_key_starts_sound(driver, frames):
     """With the sound held until a gesture, ESC as the first key (which the browser does
     not count as one) leaves the title with the hint still shown; the next key starts
-    the sound (or, next_key_starts False, one of the next two: Firefox, driven, takes the
-    second), and acts in the game."""
+    the sound (Firefox takes about a second to open its stream), and acts in the game."""
     wait_for('the sound held until a gesture, and the page saying so',
              lambda: audio_state(driver) == 'suspended' and 'for sound' in sound_hint(driver), 5)
     press(driver, 'Escape')
     wait_for_frame(driver, frames['menu_0'], 'menu after ESC on the title')
     press(driver, 'Down')
     wait_for_frame(driver, frames['menu_1'], 'menu with Enter Password highlighted')
-    if next_key_starts:
-        wait_for('the sound started by the key after ESC', lambda: audio_state(driver) == 'running', 3)
+    wait_for('the sound started by the key after ESC', lambda: audio_state(driver) == 'running', 5)
+    wait_for('the sound hint gone', lambda: sound_hint(driver) == '', 2)
     press(driver, 'Up')
     wait_for_frame(driver, frames['menu_0'], 'menu with Start Game highlighted')
-    wait_for('the sound started by the keys after ESC', lambda: audio_state(driver) == 'running', 3)
-    wait_for('the sound hint gone', lambda: sound_hint(driver) == '', 2)
 
 
 # ---- The run

@@ -7,7 +7,7 @@ WebKitWebDriver and Selenium, in a virtual X display.
 
 In each, with a fresh profile and a sound server of the test's own (PulseAudio with a
 sink that plays to nothing): the title as the desktop game draws it; ESC as the first
-key leaving the title with the sound held, and the following keys starting it; level 1
+key leaving the title with the sound held, and the next key starting it; level 1
 cleared with the committed fastest sequence and its progress stored; a reload resuming
 level 2 through "Enter Password". browser_test.py checks all the rest in Chromium.
 """
@@ -103,8 +103,8 @@ def play_briefly(name, driver, url, frames, moves):
     driver.get(url)
     page.wait_for_frame(driver, frames['title'], f'{name}: title', page.TITLE_WITHIN)
     print(f'ok: {name}: the title, as on the desktop, {time.monotonic() - started:.1f} s after loading')
-    page.first_key_starts_sound(driver, frames, next_key_starts=False)
-    print(f'ok: {name}: ESC as the first key left the title; the keys after it started the sound')
+    page.first_key_starts_sound(driver, frames)
+    print(f'ok: {name}: ESC as the first key left the title; the next key started the sound')
 
     page.press(driver, 'Control_L')
     board = page.steady_board(driver)
