@@ -74,7 +74,8 @@ clean:
 # Debian's source packages, built with Emscripten under build/web-deps/ and
 # build/web-build/, then the game. `make web-serve` serves the page on 127.0.0.1
 # (WEB_PORT, default 8022) and prints its address; `make web-test` plays it in headless
-# Chromium against the desktop's own frames, drawn by kulibrix_capture from the build
+# Chromium, then more briefly in Firefox ESR and WebKitGTK, against the desktop's own
+# frames, drawn by kulibrix_capture from the build
 # in WEB_CAPTURE_DIR (default build/release; CI passes its test build).
 WEB_PORT ?= 8022
 WEB_CAPTURE_DIR ?= build/release
@@ -91,13 +92,16 @@ web-test: web
 		cmake -S . -B $(WEB_CAPTURE_DIR) -DCMAKE_BUILD_TYPE=Release -DKULIBRIX_TESTS=OFF
 	cmake --build $(WEB_CAPTURE_DIR) -j $(JOBS) --target kulibrix_capture
 	/usr/bin/python3 tests/web/browser_test.py build/web $(WEB_CAPTURE_DIR)/kulibrix_capture
+	/usr/bin/python3 tests/web/engines_test.py build/web $(WEB_CAPTURE_DIR)/kulibrix_capture
 
 # ---- Developer targets
 
-# Redraws the twelve pictures into src/assets/pictures/ and docs/contact_sheet.png.
+# Redraws the twelve pictures into src/assets/pictures/ and docs/contact_sheet.png, and
+# the web page's home-screen icons.
 art:
 	tools/install-deps.sh art
 	/usr/bin/python3 tools/art/generate.py
+	/usr/bin/python3 tools/web/page-icons.py
 
 # Resynthesises the four effects and the tune into data/.
 sounds:

@@ -19,7 +19,7 @@
 #   tools/install-deps.sh autopkgtest-check - the package's own tests in a fresh root
 #   tools/install-deps.sh cross-check    - the cross builds in fresh Debian 12 roots
 #   tools/install-deps.sh web      - build the web page (make web, make web-serve)
-#   tools/install-deps.sh web-test - play it in headless Chromium (make web-test)
+#   tools/install-deps.sh web-test - play it in Chromium, Firefox ESR and WebKitGTK (make web-test)
 set -euo pipefail
 
 # The X library's headers for the launcher's measure of the desktop.
@@ -70,8 +70,11 @@ case "${1:-run}" in
   # Emscripten with its optimiser and node; apt and dpkg-dev fetch and unpack the
   # libraries' Debian sources, patch applies the browser build's changes to them.
   web)    wanted=(emscripten binaryen nodejs cmake make apt dpkg-dev patch debian-archive-keyring python3) ;;
-  # The desktop's capture tool draws the frames the page is compared with.
-  web-test) wanted=("${build[@]}" chromium chromium-driver python3-selenium python3-pil) ;;
+  # The desktop's capture tool draws the frames the page is compared with; Firefox and
+  # WebKitGTK (its driver brings the library with its MiniBrowser) play it with a sound
+  # server of the test's own and, for WebKitGTK, a virtual display.
+  web-test) wanted=("${build[@]}" chromium chromium-driver python3-selenium python3-pil
+                    firefox-esr webkit2gtk-driver pulseaudio xvfb) ;;
   *) echo "usage: $0 run|test|clang|fuzz|tidy|format|art|sounds|bench|deb|guide|scripts|autopkgtest|autopkgtest-check|debian13-check|cross-check|web|web-test" >&2; exit 2 ;;
 esac
 

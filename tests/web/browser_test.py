@@ -4,22 +4,29 @@
     browser_test.py PAGE_DIRECTORY CAPTURE_TOOL
 
 Serves PAGE_DIRECTORY (what `make web` writes) on 127.0.0.1, opens it in headless
-Chromium with a fresh profile and plays: the title, as the desktop game draws it
-(CAPTURE_TOOL is kulibrix_capture, run here for the desktop's frames); the first key
-starting the sound and acting in the game; the menu keys, TAB among them; the tune
+Chromium with a fresh profile, its sound held until a gesture, and plays: the title, as
+the desktop game draws it (CAPTURE_TOOL is kulibrix_capture, run here for the desktop's
+frames); the whole canvas at scale 1 in a small window; ESC as the first key leaving the
+title and the next key starting the sound; the menu keys, TAB among them; the tune
 audible and silenced by RETURN; level 1 cleared with the committed fastest sequence;
-the progress and the volume in the browser's storage; a reload resuming level 2
-through "Enter Password"; the countdown standing still while the page is hidden; ESC
-ending the game with a sentence; no error in the console on the way; and, in browsers of their own,
-levels files opened from a link and a dropped file, and a faulty link refused,
-the touch controls of a phone playing all that again up to level 1 cleared, a pad that shows itself
-after the start acting with the desktop's table, and the page's sentences for a browser
-without WebAssembly and for one that refuses storage.
+the progress and the volume in the browser's storage, with a second tab storing only
+what it changed, in both orders; a reload resuming level 2 through "Enter Password";
+the countdown standing still while the page is hidden; ESC ending the game with a
+sentence, and a key playing again with the progress kept; no error in the console on
+the way; and, in browsers of their own, the touch controls of a phone playing all that
+again up to level 1 cleared and keeping the game inside the screen in full screen on a
+phone both ways and a tablet, a pad acting from the press that shows it, a phone
+without full screen, the loading bar, installability, play offline and a new build
+taking over whole, and the page's sentences for a browser without WebAssembly and for
+one that refuses storage; levels files opened from a link and a dropped
+file, and a faulty link refused. engines_test.py plays the page more briefly in Firefox ESR
+and WebKitGTK.
 """
 import base64
 import hashlib
 import os
 import pathlib
+import re
 import shutil
 import subprocess
 import sys
@@ -81,6 +88,9 @@ KEYS = {  # DOM key, code and Windows key code, as a keyboard sends them
     'Escape': ('Escape', 'Escape', 27),
 }
 MOVE_KEYS = {'U': 'Up', 'D': 'Down', 'L': 'Left', 'R': 'Right'}
+# The same keys as WebDriver's key actions name them, for the other engines (engines_test.py).
+WEBDRIVER_KEYS = {'Up': '\ue013', 'Down': '\ue015', 'Left': '\ue012', 'Right': '\ue014', 'Space': '\ue00d',
+                  'Return': '\ue007', 'Tab': '\ue004', 'Control_L': '\ue009', 'F4': '\ue034', 'Escape': '\ue00c'}
 
 
 class Failure(Exception):
@@ -119,16 +129,31 @@ def masked(frame):
 def start_browser(profile):
     options = webdriver.ChromeOptions()
     options.binary_location = '/usr/bin/chromium'
+    # Sound waits for a gesture, as in a desktop browser (headless, it would play at once).
     for argument in ('--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
                      '--disable-background-networking', '--disable-component-update',
-                     '--disable-sync', f'--user-data-dir={profile}', '--window-size=1000,800'):
+                     '--disable-sync', f'--user-data-dir={profile}', '--window-size=1000,800',
+                     '--autoplay-policy=document-user-activation-required'):
         options.add_argument(argument)
-    if os.geteuid() == 0:
+    if not SANDBOX_STARTS:
         options.add_argument('--no-sandbox')
     options.set_capability('goog:loggingPrefs', {'browser': 'ALL'})
     driver = webdriver.Chrome(service=Service('/usr/bin/chromedriver'), options=options)
     driver.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument', {'source': AUDIO_PROBE})
     return driver
+
+
+def sandbox_starts():
+    """Whether Chromium's sandbox can start: it refuses to run as root, and otherwise
+    needs user namespaces (Debian's Chromium has no set-uid helper), which some machines
+    and containers do not allow."""
+    if os.geteuid() == 0:
+        return False
+    return subprocess.run(['unshare', '--user', '--pid', '--net', '--fork', 'true'],
+                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode == 0
+
+
+SANDBOX_STARTS = sandbox_starts()
 
 
 def canvas_rgb(driver):
@@ -185,6 +210,9 @@ def steady_board(driver, timeout=10.0):
 
 
 def key_event(driver, kind, name):
+    if not isinstance(driver, webdriver.Chrome):
+        driver.hold_key(WEBDRIVER_KEYS[name], kind == 'keyDown')
+        return
     key, code, windows_code = KEYS[name]
     event = {'type': kind, 'key': key, 'code': code, 'windowsVirtualKeyCode': windows_code,
              'nativeVirtualKeyCode': windows_code}
@@ -262,6 +290,31 @@ def console_errors(driver):
     return [entry['message'] for entry in driver.get_log('browser') if entry['level'] == 'SEVERE']
 
 
+def audio_state(driver):
+    return driver.execute_script('const a = window.Module && Module.SDL2 && Module.SDL2.audioContext;'
+                                 'return a ? a.state : "";')
+
+
+def sound_hint(driver):
+    return driver.execute_script('const h = document.getElementById("sound-hint"); return h.hidden ? "" : h.textContent;')
+
+
+def first_key_starts_sound(driver, frames):
+    """With the sound held until a gesture, ESC as the first key (which the browser does
+    not count as one) leaves the title with the hint still shown; the next key starts
+    the sound (Firefox takes about a second to open its stream), and acts in the game."""
+    wait_for('the sound held until a gesture, and the page saying so',
+             lambda: audio_state(driver) == 'suspended' and 'for sound' in sound_hint(driver), 5)
+    press(driver, 'Escape')
+    wait_for_frame(driver, frames['menu_0'], 'menu after ESC on the title')
+    press(driver, 'Down')
+    wait_for_frame(driver, frames['menu_1'], 'menu with Enter Password highlighted')
+    wait_for('the sound started by the key after ESC', lambda: audio_state(driver) == 'running', 5)
+    wait_for('the sound hint gone', lambda: sound_hint(driver) == '', 2)
+    press(driver, 'Up')
+    wait_for_frame(driver, frames['menu_0'], 'menu with Start Game highlighted')
+
+
 # ---- The run
 
 def play(driver, url, frames, moves):
@@ -278,21 +331,22 @@ def play(driver, url, frames, moves):
     check(scale >= 2 and shown == [WIDTH * scale, HEIGHT * scale], f'the canvas is shown at {shown}, scale {scale}')
     check(driver.execute_script('return getComputedStyle(document.getElementById("canvas")).imageRendering')
           == 'pixelated', 'the canvas is not drawn with sharp pixels')
+    # A window too small for scale 2 gets scale 1: no row is cut off.
+    driver.execute_cdp_cmd('Emulation.setDeviceMetricsOverride',
+                           {'width': 760, 'height': 457, 'deviceScaleFactor': 1, 'mobile': False})
+    wait_for('the whole canvas at scale 1 in a 760x457 window', lambda: driver.execute_script(
+        'const c = document.getElementById("canvas");'
+        'return c.dataset.scale === "1" && c.getBoundingClientRect().bottom <= 457;'), 3)
+    driver.execute_cdp_cmd('Emulation.clearDeviceMetricsOverride', {})
+    wait_for('the scale back after the window grew', lambda: driver.execute_script(
+        'return document.getElementById("canvas").dataset.scale') == str(scale), 3)
     visible = 'const e = document.getElementById(arguments[0]); return e !== null && e.checkVisibility();'
     check(not any(driver.execute_script(visible, name) for name in TOUCH_CONTROLS),
           'touch controls are shown with a mouse')
 
-    # A browser on a desktop holds the page's sound until the first key or click; the
-    # headless one lets it play at once, so the test holds it as such a browser would.
-    driver.execute_async_script('Module.SDL2.audioContext.suspend().then(arguments[0]);')
-    check(loudest_over(driver, 0.5) < SILENT, 'the page played sound with its audio held')
-    # The first key starts the sound and does what it does on the title.
-    press(driver, 'Space')
-    wait_for_frame(driver, frames['menu_0'], 'menu')
-    check(driver.execute_script('return Module.SDL2.audioContext.state') == 'running',
-          'the first key did not start the sound')
-    check(loudest_over(driver, 3.0) > AUDIBLE, 'the tune was not heard after the first key')
-    print('ok: the first key showed the menu and started the tune')
+    first_key_starts_sound(driver, frames)
+    check(loudest_over(driver, 3.0) > AUDIBLE, 'the tune was not heard after the sound started')
+    print('ok: ESC as the first key showed the menu, the next key started the tune')
 
     # Menu keys; TAB lowers the volume, and the keys still reach the game. No key
     # scrolls the page or moves the focus.
@@ -307,6 +361,15 @@ def play(driver, url, frames, moves):
     wait_for('the lowered volume (68) in the browser\'s storage',
              lambda: stored_file(driver, '/game/config') == [68], 5)
     print('ok: menu keys, TAB keeping the keys, the volume stored')
+
+    # A second tab, opened now, lowers the volume again; this tab, whose copy of the
+    # settings is now old, must not store it back when it stores its progress below.
+    game_tab = driver.current_window_handle
+    second_tab = open_second_tab(driver, url, frames)
+    press(driver, 'Tab')
+    wait_for('the second tab\'s volume (66) in the browser\'s storage',
+             lambda: stored_file(driver, '/game/config') == [66], 5)
+    driver.switch_to.window(game_tab)
 
     # F4 puts the game, still at a whole-number scale, on the whole screen and back.
     full_screen = 'const f = document.fullscreenElement; return f ? f.id : "";'
@@ -339,6 +402,17 @@ def play(driver, url, frames, moves):
     wait_for('level 2 named in the browser\'s storage',
              lambda: stored_file(driver, '/game/data/password.ini') == [1], 5)
     print(f'ok: level 1 cleared in {len(moves)} moves, {time.monotonic() - cleared_from:.0f} s, progress stored')
+    check(stored_file(driver, '/game/config') == [66], 'storing the progress put back this tab\'s old volume')
+
+    # And the other order: the second tab, whose progress is old, stores its volume only.
+    driver.switch_to.window(second_tab)
+    press(driver, 'Tab')
+    wait_for('the second tab\'s volume (64) in the browser\'s storage',
+             lambda: stored_file(driver, '/game/config') == [64], 5)
+    check(stored_file(driver, '/game/data/password.ini') == [1], 'the second tab put back its old progress')
+    driver.close()
+    driver.switch_to.window(game_tab)
+    print('ok: two tabs each stored only what they changed, in both orders')
 
     # After the banner's 1.5 s, level 2 at rest.
     time.sleep(1.6)
@@ -355,14 +429,13 @@ def play(driver, url, frames, moves):
     wait_for_frame(driver, frames['menu_1'], 'menu with Enter Password highlighted after the reload')
     press(driver, 'Control_L')
     check(steady_board(driver) == level_2, 'Enter Password after the reload did not resume level 2')
-    check(stored_file(driver, '/game/config') == [68], 'the volume was not kept through the reload')
+    check(stored_file(driver, '/game/config') == [64], 'the volume was not kept through the reload')
     print('ok: the reload resumed level 2 and kept the volume')
 
     # While the page is hidden (another tab in front) the level's clock stands still:
     # the countdown shown just before is the one shown on coming back 3 s later. The
     # page is hidden right after the countdown changed; should hiding take longer than
     # the rest of that second, the next try does it again.
-    game_tab = driver.current_window_handle
     for _attempt in range(2):
         before = countdown(driver)
         wait_for('the countdown to change', lambda: countdown(driver) != before, 3)
@@ -386,14 +459,39 @@ def play(driver, url, frames, moves):
     wait_for('the sentence that the game has ended', lambda: 'has ended' in driver.execute_script(
         'const n = document.getElementById("notice"); return n.hidden ? "" : n.textContent;'), 5)
     print('ok: ESC in the menu ended the game, and the page said so')
+    errors += console_errors(driver)
+
+    # One key plays again: the title, then Enter Password still at level 2.
+    check(driver.execute_script('return document.getElementById("play-again").checkVisibility()'),
+          'no Play again after the game ended')
+    press(driver, 'Space')
+    wait_for_frame(driver, frames['title'], 'title after Play again', TITLE_WITHIN)
+    press(driver, 'Space')
+    wait_for_frame(driver, frames['menu_0'], 'menu after Play again')
+    press(driver, 'Down')
+    wait_for_frame(driver, frames['menu_1'], 'menu with Enter Password highlighted after Play again')
+    press(driver, 'Control_L')
+    check(steady_board(driver) == level_2, 'Enter Password after Play again did not resume level 2')
+    print('ok: a key after the end played again, the progress kept')
 
     errors += console_errors(driver)
     check(not errors, 'the console has errors:\n  ' + '\n  '.join(errors))
     print('ok: no errors in the console')
 
 
+def open_second_tab(driver, url, frames):
+    """Another tab of the page, in front, at its menu; its handle."""
+    driver.switch_to.new_window('tab')
+    driver.get(url)
+    wait_for_frame(driver, frames['title'], 'title in a second tab', TITLE_WITHIN)
+    press(driver, 'Space')
+    wait_for_frame(driver, frames['menu_0'], 'menu in a second tab')
+    return driver.current_window_handle
+
+
 # A pad in the browser's standard layout, as the Gamepad API shows one: the page sees it
-# when its first button is pressed; the test then presses and releases its buttons.
+# when its first button is pressed (connect, with that button down); the test then
+# presses and releases its buttons.
 FAKE_PAD = '''
 const pad = {id: 'Test pad', index: 0, connected: true, mapping: 'standard', timestamp: 1,
              axes: [0, 0, 0, 0], buttons: []};
@@ -401,7 +499,8 @@ for (let i = 0; i < 17; i++) pad.buttons.push({pressed: false, touched: false, v
 let shown = false;
 navigator.getGamepads = () => shown ? [pad] : [];
 window.kulibrixPad = {
-  connect() {
+  connect(button) {
+    this.set(button, true);
     shown = true;
     const event = new Event('gamepadconnected');
     Object.defineProperty(event, 'gamepad', {value: pad});
@@ -424,16 +523,18 @@ def pad_press(driver, button):
 
 
 def gamepad(profile, url, frames):
-    """A pad that shows itself after the game has started acts with the desktop's table."""
+    """A pad that shows itself after the game has started acts with the desktop's table,
+    from the press that shows it; the page says that a pad cannot start the sound."""
     driver = start_browser(profile)
     try:
         driver.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument', {'source': FAKE_PAD})
         driver.get(url)
         wait_for_frame(driver, frames['title'], 'title', TITLE_WITHIN)
-        driver.execute_script('window.kulibrixPad.connect();')
-        time.sleep(0.3)
-        pad_press(driver, PAD_A)
-        wait_for_frame(driver, frames['menu_0'], 'menu after the pad\'s A')
+        driver.execute_script('window.kulibrixPad.connect(arguments[0]);', PAD_A)
+        time.sleep(0.2)
+        driver.execute_script('window.kulibrixPad.set(arguments[0], false);', PAD_A)
+        wait_for_frame(driver, frames['menu_0'], 'menu after the pad\'s first press, its A')
+        check('gamepad' in sound_hint(driver), f'with a pad, the sound hint says "{sound_hint(driver)}"')
         pad_press(driver, PAD_DOWN)
         wait_for_frame(driver, frames['menu_1'], 'menu with Enter Password highlighted after the pad\'s d-pad')
         pad_press(driver, PAD_RIGHT_SHOULDER)
@@ -443,7 +544,7 @@ def gamepad(profile, url, frames):
         check(not errors, 'with the pad, the console has errors:\n  ' + '\n  '.join(errors))
     finally:
         driver.quit()
-    print('ok: a pad arriving after the start: A, the d-pad and the right shoulder act')
+    print('ok: a pad arriving after the start: its first press, the d-pad and the right shoulder act')
 
 
 def refusals(profile, url):
@@ -553,9 +654,148 @@ def levels_files(profiles, url, frames):
         driver.quit()
 
 
+# A browser that offers a page no full screen, as an iPhone's.
+NO_FULL_SCREEN = '''
+Object.defineProperty(Document.prototype, 'fullscreenEnabled', {get() { return false; }});
+delete Element.prototype.requestFullscreen;
+'''
+
+
+def phone_without_full_screen(profile, url, frames):
+    """On a phone upright whose browser has no full screen: no button for it, the whole
+    game and its controls on the screen, and the goal and the touch help before the
+    keys."""
+    driver = start_browser(profile)
+    try:
+        driver.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument', {'source': NO_FULL_SCREEN})
+        driver.execute_cdp_cmd('Emulation.setTouchEmulationEnabled', {'enabled': True, 'maxTouchPoints': 5})
+        driver.execute_cdp_cmd('Emulation.setDeviceMetricsOverride',
+                               {'width': 390, 'height': 844, 'deviceScaleFactor': 3, 'mobile': True})
+        driver.get(url)
+        wait_for_frame(driver, frames['title'], 'title on a phone without full screen', TITLE_WITHIN)
+        check(not driver.execute_script('return document.getElementById("full-screen").checkVisibility()'),
+              'a full-screen button where the browser offers no full screen')
+        check_touch_layout(driver, 390, 844)
+        tops = driver.execute_script('''
+            return ['goal', 'touch-help', 'keys'].map(id => {
+              const e = document.getElementById(id);
+              return e && e.checkVisibility() ? e.getBoundingClientRect().top : -1;
+            });''')
+        check(0 <= tops[0] < tops[1] < tops[2], f'the goal, touch help and keys are not shown in that order: {tops}')
+    finally:
+        driver.quit()
+    print('ok: no full screen offered: no button; the goal and the touch help first')
+
+
+# ---- Offline, a new build, installing
+
+# Records every value of the page's loading bar.
+LOADING_PROBE = '''
+window.kulibrixLoadingSeen = [];
+document.addEventListener('DOMContentLoaded', () => {
+  const bar = document.getElementById('loading-bar');
+  if (bar) new MutationObserver(() => window.kulibrixLoadingSeen.push(bar.value))
+      .observe(bar, {attributes: true, attributeFilter: ['value']});
+});
+'''
+KEPT_BUILDS = '''
+const done = arguments[arguments.length - 1];
+navigator.serviceWorker.getRegistration().then(registration => caches.keys().then(names => done({
+  active: Boolean(registration && registration.active), waiting: Boolean(registration && registration.waiting),
+  names: names})));
+'''
+
+
+def start_server(directory, port=0):
+    server = serve.serve(str(directory), port)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server
+
+
+def stop_server(server):
+    server.shutdown()
+    server.server_close()
+
+
+def offline(profile, page, frames):
+    """The bar counting up while the page loads; Chromium finding the page installable;
+    after one visit the page playing with its server gone; and a new build on the server
+    taking over whole on the visit after the one that found it."""
+    copy = profile.parent / 'offline-page'
+    shutil.copytree(page, copy)
+    server = start_server(copy)
+    port = server.server_address[1]
+    url = f'http://127.0.0.1:{port}/'
+    driver = start_browser(profile)
+    try:
+        driver.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument', {'source': LOADING_PROBE})
+        driver.get(url)
+        wait_for_frame(driver, frames['title'], 'title', TITLE_WITHIN)
+        seen = driver.execute_script('return window.kulibrixLoadingSeen;')
+        check(any(0 < value < 100 for value in seen) and max(seen, default=0) == 100,
+              f'the loading bar did not count up to 100: {seen}')
+        check(not driver.execute_script('return document.getElementById("loading").checkVisibility()'),
+              'the loading bar is still shown with the title')
+        errors = driver.execute_cdp_cmd('Page.getInstallabilityErrors', {})['installabilityErrors']
+        check(errors == [], f'Chromium finds the page not installable: {errors}')
+        wait_for('the page\'s files kept by its service worker',
+                 lambda: driver.execute_async_script(KEPT_BUILDS)['active'], 10)
+        print(f'ok: the loading bar counted up ({len(seen)} steps); installable; the files kept')
+
+        stop_server(server)
+        server = None
+        driver.refresh()
+        wait_for_frame(driver, frames['title'], 'title with the server gone', TITLE_WITHIN)
+        press(driver, 'Space')
+        wait_for_frame(driver, frames['menu_0'], 'menu with the server gone')
+        print('ok: with the server gone the page loaded and played')
+
+        # A new build on the server: the visit that finds it still runs the old one whole,
+        # the next one the new one, and the old files are gone.
+        (copy / 'page.js').write_text((copy / 'page.js').read_text() + "\nwindow.kulibrixBuild = 'new';\n")
+        worker = copy / 'service-worker.js'
+        worker.write_text(re.sub(r"const Build = '[^']*';", "const Build = 'new';", worker.read_text()))
+        server = start_server(copy, port)
+        build = 'return window.kulibrixBuild || "old";'
+        driver.get(url)
+        wait_for_frame(driver, frames['title'], 'title on the visit that finds a new build', TITLE_WITHIN)
+        check(driver.execute_script(build) == 'old', 'the visit that found a new build mixed it in')
+        wait_for('the new build\'s worker installed', lambda: driver.execute_async_script(KEPT_BUILDS)['waiting'], 10)
+        driver.get('about:blank')
+        driver.get(url)
+        wait_for_frame(driver, frames['title'], 'title on the visit after a new build', TITLE_WITHIN)
+        check(driver.execute_script(build) == 'new', 'the visit after a new build did not load it')
+        wait_for('the old build\'s files gone', lambda: driver.execute_async_script(KEPT_BUILDS)['names'] == ['kulibrix-new'], 5)
+        print('ok: a new build took over whole on the next visit')
+        errors = console_errors(driver)
+        check(not errors, 'offline, the console has errors:\n  ' + '\n  '.join(errors))
+    finally:
+        driver.quit()
+        if server is not None:
+            stop_server(server)
+
+
 # ---- A touch screen
 
 TOUCH_CONTROLS = ('touch-pad', 'touch-buttons')
+TOUCH_SCREENS = ((844, 390), (390, 844), (1180, 820))  # a phone lying down and upright, a tablet
+
+
+def check_touch_layout(driver, width, height):
+    """The canvas and the touch controls shown, apart, whole, and inside the screen."""
+    boxes = driver.execute_script('''
+        return ['canvas', ...arguments[0]].map(id => {
+          const element = document.getElementById(id);
+          if (!element) return [false, 0, 0, 0, 0];
+          const r = element.getBoundingClientRect();
+          return [element.checkVisibility(), r.left, r.top, r.right, r.bottom];
+        });''', list(TOUCH_CONTROLS))
+    check(all(box[0] for box in boxes), f'{width}x{height}: the canvas and the touch controls are not all shown: {boxes}')
+    _, left, top, right, bottom = boxes[0]
+    check(all(box[3] <= left or box[1] >= right or box[4] <= top or box[2] >= bottom for box in boxes[1:]),
+          f'{width}x{height}: the touch controls cover the canvas: {boxes}')
+    check(all(box[1] >= 0 and box[2] >= 0 and box[3] <= width and box[4] <= height for box in boxes),
+          f'{width}x{height}: the canvas or the touch controls leave the screen: {boxes}')
 TOUCH_MOVES = {'U': 'up', 'D': 'down', 'L': 'left', 'R': 'right'}
 
 
@@ -568,9 +808,9 @@ class Fingers:
         self.down = {}  # finger number: its point
         self.centres = driver.execute_script('''
             const centres = {};
-            for (const button of document.querySelectorAll('[data-key]')) {
+            for (const button of document.querySelectorAll('[data-key], #full-screen')) {
               const r = button.getBoundingClientRect();
-              centres[button.dataset.key] = [r.left + r.width / 2, r.top + r.height / 2];
+              centres[button.dataset.key || button.id] = [r.left + r.width / 2, r.top + r.height / 2];
             }
             return centres;''')
 
@@ -601,22 +841,10 @@ def touch(profile, url, frames, moves):
                                {'width': 844, 'height': 390, 'deviceScaleFactor': 2, 'mobile': True})
         driver.get(url)
         wait_for_frame(driver, frames['title'], 'title on a touch screen', TITLE_WITHIN)
-        boxes = driver.execute_script('''
-            return ['canvas', ...arguments[0]].map(id => {
-              const element = document.getElementById(id);
-              if (!element) return [false, 0, 0, 0, 0];
-              const r = element.getBoundingClientRect();
-              return [element.checkVisibility(), r.left, r.top, r.right, r.bottom];
-            });''', list(TOUCH_CONTROLS))
-        check(all(box[0] for box in boxes), f'the canvas and the touch controls are not all shown: {boxes}')
-        _, left, top, right, bottom = boxes[0]
-        check(all(box[3] <= left or box[1] >= right or box[4] <= top or box[2] >= bottom for box in boxes[1:])
-              and all(box[3] <= 844 and box[4] <= 390 for box in boxes),
-              f'the touch controls cover the canvas or leave the screen: {boxes}')
+        check_touch_layout(driver, 844, 390)
         fingers = Fingers(driver)
 
         # The first touch starts the sound and acts in the game.
-        driver.execute_async_script('Module.SDL2.audioContext.suspend().then(arguments[0]);')
         fingers.tap('restart')
         wait_for_frame(driver, frames['menu_0'], 'menu after touching Restart')
         wait_for('the sound started by the first touch',
@@ -648,16 +876,34 @@ def touch(profile, url, frames, moves):
         clear_level(driver, lambda move, down: fingers.hold(TOUCH_MOVES[move], down), moves, board)
         wait_for('level 2 named in the browser\'s storage after play by touch',
                  lambda: stored_file(driver, '/game/data/password.ini') == [1], 5)
-        errors = console_errors(driver)
-        check(not errors, 'on the touch screen, the console has errors:\n  ' + '\n  '.join(errors))
         print(f'ok: touch controls beside the canvas; the menu, two fingers, Music, and level 1 cleared '
               f'by touch in {time.monotonic() - cleared_from:.0f} s')
+
+        # Full screen from its button, then the phone turned upright and a tablet.
+        fingers.tap('full-screen')
+        wait_for('the page in full screen', lambda: driver.execute_script(
+            'const f = document.fullscreenElement; return f ? f.tagName : "";') == 'MAIN', 3)
+        for width, height in TOUCH_SCREENS:
+            driver.execute_cdp_cmd('Emulation.setDeviceMetricsOverride',
+                                   {'width': width, 'height': height, 'deviceScaleFactor': 2, 'mobile': True})
+            time.sleep(0.3)
+            check_touch_layout(driver, width, height)
+        print('ok: in full screen the canvas and its controls inside the screen: '
+              + ', '.join(f'{w}x{h}' for w, h in TOUCH_SCREENS))
+        errors = console_errors(driver)
+        check(not errors, 'on the touch screen, the console has errors:\n  ' + '\n  '.join(errors))
     except Failure:
         driver.save_screenshot(str(profile.parent / 'touch-failure.png'))
         print(f'screenshot: {profile.parent / "touch-failure.png"}', file=sys.stderr)
         raise
     finally:
         driver.quit()
+
+
+def fastest_moves():
+    """The committed fastest sequence of level 1."""
+    return next(line.split()[1] for line in (ROOT / 'tools/solver/fastest.txt').read_text().splitlines()
+                if line.startswith('0 '))
 
 
 def main():
@@ -672,14 +918,15 @@ def main():
     driver = None
     try:
         frames = desktop_frames(capture_tool, work)
-        moves = next(line.split()[1] for line in (ROOT / 'tools/solver/fastest.txt').read_text().splitlines()
-                     if line.startswith('0 '))
+        moves = fastest_moves()
         driver = start_browser(work / 'profile')
         play(driver, url, frames, moves)
         driver.quit()
         driver = None
         touch(work / 'touch-profile', url, frames, moves)
         gamepad(work / 'pad-profile', url, frames)
+        phone_without_full_screen(work / 'phone-profile', url, frames)
+        offline(work / 'offline-profile', page, frames)
         refusals(work / 'profiles', url)
         levels_files(work / 'profiles', url, frames)
     except Failure as failure:

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the web page into build/web/: fetches and patches the pinned Debian sources,
 # builds them and the game with Emscripten in build/web-build/, and copies out the
-# page and what it loads.
+# page, what it loads and its service worker.
 #   tools/web/build-page.sh [JOBS]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -15,8 +15,13 @@ cmake --build build/web-build -j "$jobs"
 
 rm -rf build/web
 mkdir -p build/web
-cp src/web/page/index.html src/web/page/page.js src/web/page/page_levels.js src/web/page/page.css build/web/
+cp src/web/page/index.html src/web/page/page.js src/web/page/page_levels.js src/web/page/page.css src/web/page/manifest.webmanifest \
+    src/web/page/icon-192.png src/web/page/icon-512.png build/web/
 cp build/web-build/kulibrix.js build/web-build/kulibrix.wasm build/web-build/kulibrix.data build/web/
+# The service worker keeps this build's files in a cache named by their contents, so a
+# new build is a new worker that replaces them whole.
+build_name=$(cat build/web/* | sha256sum | cut -c1-16)
+sed "s/BUILD_NAME/$build_name/" src/web/page/service-worker.js > build/web/service-worker.js
 # What the page downloads, each file compressed as a server sends it.
 gzipped=0
 for file in build/web/*; do gzipped=$((gzipped + $(gzip -9c "$file" | wc -c))); done

@@ -14,7 +14,7 @@ import sys
 class PageHandler(http.server.SimpleHTTPRequestHandler):
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
                       '.wasm': 'application/wasm', '.js': 'text/javascript',
-                      '.data': 'application/octet-stream'}
+                      '.data': 'application/octet-stream', '.webmanifest': 'application/manifest+json'}
 
     def end_headers(self):
         # Always the files as built, never a stale copy from the browser's cache.
