@@ -89,21 +89,24 @@ std::FILE* streamOf(std::string& bytes) {
     return fmemopen(bytes.data(), bytes.size(), "rb");
 }
 
-class EffectFault : public testing::TestWithParam<Case> {};
-
-TEST_P(EffectFault, NamesWhatTheLoaderOrTheConverterWouldHarmItselfOn) {
-    std::string bytes = GetParam().bytes;
+// The case's bytes given to a check: it names the case's fault, or none.
+void expectFault(const Case& given, const char* (*check)(std::FILE*)) {
+    std::string bytes = given.bytes;
     std::FILE* stream = streamOf(bytes);
     ASSERT_NE(stream, nullptr);
-    const char* fault = effectFault(stream);
+    const char* fault = check(stream);
     std::fclose(stream);
-    if (GetParam().fault == nullptr) {
+    if (given.fault == nullptr) {
         EXPECT_EQ(fault, nullptr) << fault;
     } else {
         ASSERT_NE(fault, nullptr);
-        EXPECT_STREQ(fault, GetParam().fault);
+        EXPECT_STREQ(fault, given.fault);
     }
 }
+
+class EffectFault : public testing::TestWithParam<Case> {};
+
+TEST_P(EffectFault, NamesWhatTheLoaderOrTheConverterWouldHarmItselfOn) { expectFault(GetParam(), effectFault); }
 
 INSTANTIATE_TEST_SUITE_P(
     Sound, EffectFault,
@@ -147,19 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 class TuneFault : public testing::TestWithParam<Case> {};
 
-TEST_P(TuneFault, NamesWhatTheModulePlayerWouldReadPastItsBuffersOn) {
-    std::string bytes = GetParam().bytes;
-    std::FILE* stream = streamOf(bytes);
-    ASSERT_NE(stream, nullptr);
-    const char* fault = tuneFault(stream);
-    std::fclose(stream);
-    if (GetParam().fault == nullptr) {
-        EXPECT_EQ(fault, nullptr) << fault;
-    } else {
-        ASSERT_NE(fault, nullptr);
-        EXPECT_STREQ(fault, GetParam().fault);
-    }
-}
+TEST_P(TuneFault, NamesWhatTheModulePlayerWouldReadPastItsBuffersOn) { expectFault(GetParam(), tuneFault); }
 
 INSTANTIATE_TEST_SUITE_P(
     Sound, TuneFault,
