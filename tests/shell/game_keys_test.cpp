@@ -1,6 +1,7 @@
 // The texts that name the game's keys agree with its key tables: the README's tables of
-// keys and pad buttons, the manual page's pad buttons, and the controls the credits
-// picture draws (its generator's lines; the picture itself is not redrawn by the build).
+// keys and pad buttons, the manual page's pad buttons, the controls the credits
+// picture draws (its generator's lines; the picture itself is not redrawn by the build),
+// and the browser page's touch buttons and the keys it keeps from the browser.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -144,6 +145,56 @@ TEST(GameKeysText, TheCreditsPictureNamesTheKeysOfTheTable) {
         ASSERT_NE(end, std::string::npos) << "the credits draw no \"" << c.control << "\"";
         const auto start = lines.rfind('"', end - 1) + 1;
         EXPECT_EQ(lines.substr(start, end - start), nameOf(c.key)) << c.control;
+    }
+}
+
+// The browser names a key by its DOM code; the game's keys as the page sends them.
+const char* domCodeOf(SDLKey key) {
+    switch (key) {
+        case SDLK_LCTRL:
+            return "ControlLeft";
+        case SDLK_LALT:
+            return "AltLeft";
+        case SDLK_ESCAPE:
+            return "Escape";
+        case SDLK_SPACE:
+            return "Space";
+        case SDLK_RETURN:
+            return "Enter";
+        case SDLK_TAB:
+            return "Tab";
+        case SDLK_BACKSPACE:
+            return "Backspace";
+        case SDLK_F4:
+            return "F4";
+        default:
+            return "(a key the page does not know)";
+    }
+}
+
+TEST(GameKeysText, ThePagesTouchButtonsAndKeptKeysAreTheTablesKeys) {
+    const std::string page = sourceFile("src/web/page/page.js");
+    const struct {
+        const char* button;
+        SDLKey key;
+    } buttons[] = {{"choose", keys::Choose}, {"back", keys::Back},          {"restart", keys::Restart},
+                   {"music", keys::Music},   {"quieter", keys::VolumeDown}, {"louder", keys::VolumeUp}};
+    for (const auto& b : buttons) {
+        // "restart: [' ', 'Space', 32]": the DOM key, its code, the legacy key code.
+        const auto entry = page.find(std::string(b.button) + ": ['");
+        ASSERT_NE(entry, std::string::npos) << "the page's TouchKeys has no button " << b.button;
+        const auto code = page.find("', '", entry) + 4;
+        EXPECT_EQ(page.substr(code, page.find('\'', code) - code), domCodeOf(b.key))
+            << "the touch button " << b.button;
+    }
+    // The page keeps every key of the table but F4 (its own full screen) from the browser.
+    const auto start = page.find("const GameKeys = new Set([");
+    ASSERT_NE(start, std::string::npos) << "the page keeps no keys from the browser";
+    const std::string kept = page.substr(start, page.find("]);", start) - start);
+    for (const keys::KeyMeaning& meaning : keys::KeyTable) {
+        if (meaning.key == keys::FullScreen) continue;
+        EXPECT_NE(kept.find(std::string("'") + domCodeOf(meaning.key) + "'"), std::string::npos)
+            << "the page lets the browser have " << meaning.name;
     }
 }
 
