@@ -1,8 +1,9 @@
 #pragma once
 // The game's keys: which key does what, written once. The play screen's and the menu's
 // key operations, the global keys, the pad's buttons and the soak name these; the
-// README's key tables, the manual page's pad buttons and the credits picture's text are
-// checked against them by a test (tests/shell/game_keys_test.cpp).
+// README's key tables, the manual page's pad buttons, the credits picture's text and the
+// browser page's touch buttons are checked against them by a test
+// (tests/shell/game_keys_test.cpp).
 
 #include <SDL/SDL_keysym.h>
 
