@@ -24,9 +24,9 @@ DATA = os.path.join(HERE, "..", "..", "data")
 # below -1 dBFS. The time-up buzzer, the most important warning, is no quieter
 # than the ball pop; the menu blip is short but stands clearly over the tune.
 EFFECTS = [
-    ("ball.wav", effects.ball, 0.245),
-    ("complete.wav", effects.complete, 0.245),
-    ("timesup.wav", effects.timesup, 0.245),
+    ("ball.wav", effects.ball, 0.235),
+    ("complete.wav", effects.complete, 0.235),
+    ("timesup.wav", effects.timesup, 0.235),
     ("menusel.wav", effects.menusel, 0.245),
 ]
 

@@ -18,9 +18,9 @@ PAL_CLOCK = 3546895             # Amiga clock / 2: playback rate = PAL_CLOCK / p
 DRUM_RATE = PAL_CLOCK / 160     # F-3
 TUNING = 1                      # finetune in eighths of a semitone
 # All volumes are written relative to this share of the full 64: it sets the tune at
-# about -22 LUFS over a pass, with its peaks low enough that two effects played over
+# about -22 LUFS over a pass (-21.9 on Debian 12's player, -22.7 on Debian 13's), with its peaks low enough that two effects played over
 # its loudest moment stay below -1 dBFS.
-MIX_LEVEL = 0.95
+MIX_LEVEL = 1.0
 
 
 def volume_byte(volume):

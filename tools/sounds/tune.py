@@ -258,8 +258,10 @@ def build(name):
 # left. The first row of the song sets each channel's panning (0 left, 255 right):
 # the lead and the chords, the brightest parts, near the middle, the bass a little
 # left and the drums right, so the kick and the bass still balance the low end and
-# no 7.5 s of the tune leans more than about 2 dB(A) to one side.
-PANNING = {BASS: 88, LEAD: 136, DRUMS: 208, CHORDS: 136}
+# no 7.5 s of the tune leans more than about 2 dB(A) to one side. Debian 13's player
+# keeps less of the drums' highs than Debian 12's, and the tune leans 1.6 dB(A) more to
+# the right there: the drums sit at 184 so that it stays within 1.5 dB(A) on both.
+PANNING = {BASS: 88, LEAD: 136, DRUMS: 184, CHORDS: 136}
 
 
 def song():
