@@ -232,7 +232,7 @@ timeout "$STEP_TIMEOUT" xdotool windowfocus --sync "$wid" || fail "could not foc
 # link it).
 if [[ -n ${KULIBRIX_SDL_IMPLEMENTATION:-} ]]; then
     step="SDL implementation"
-    library=$(grep -o 'libSDL-1\.2\.so\.[0-9.]*' "/proc/$game_pid/maps" | head -n 1) ||
+    library=$(grep -o -m 1 'libSDL-1\.2\.so\.[0-9.]*' "/proc/$game_pid/maps") ||
         fail "the game has no SDL 1.2 library mapped"
     case $library in
         libSDL-1.2.so.0.*) loaded=classic ;;

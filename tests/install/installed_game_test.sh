@@ -257,7 +257,9 @@ leave_game
 step="classic SDL 1.2 lookup"
 # ldconfig is in /usr/sbin, which a user's PATH may lack.
 ldconfig=$(PATH=$PATH:/usr/sbin:/sbin command -v ldconfig) || fail "no ldconfig on PATH, in /usr/sbin or in /sbin"
-classic=$("$ldconfig" -p | awk '$1 == "libSDL-1.2.so.0" { print $NF; exit }')
+# awk reads to the end: leaving early would end ldconfig by SIGPIPE, and the pipeline
+# with it.
+classic=$("$ldconfig" -p | awk '$1 == "libSDL-1.2.so.0" && !found { print $NF; found = 1 }')
 if [[ -n $classic ]] && ! grep -q SDL12COMPAT_WINDOW_SCALING "$classic"; then
     step="classic SDL 1.2 start"
     start_game 1 LD_PRELOAD="$frame_counter:$classic"
