@@ -21,13 +21,11 @@
 namespace kulibrix {
 namespace {
 
+using testing_support::FrameLength;
 using testing_support::PlayTest;
 using testing_support::ProgressPath;
 using testing_support::readFile;
 using testing_support::writeFile;
-
-constexpr Uint32 FrameLength = 17;
-constexpr int MaximumWaitFrames = 200;
 
 // Two red balls, the robot one push from joining them.
 const std::string SmallLevel =
@@ -44,15 +42,6 @@ protected:
         playFileLevels({});
         useProgressFile(ProgressPath);
         PlayTest::TearDown();
-    }
-
-    template <typename Condition>
-    bool framesUntil(Condition condition) {
-        for (int i = 0; i < MaximumWaitFrames; ++i) {
-            if (condition()) return true;
-            frameAfter(FrameLength);
-        }
-        return condition();
     }
 
     // Holds each arrow until its step starts, then waits for the step to end.

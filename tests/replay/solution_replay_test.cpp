@@ -19,12 +19,10 @@
 namespace kulibrix {
 namespace {
 
+using testing_support::FrameLength;
 using testing_support::PlayTest;
 using testing_support::ProgressPath;
 using testing_support::readFile;
-
-constexpr Uint32 FrameLength = 17;      // about 60 frames a second
-constexpr int MaximumWaitFrames = 200;  // far beyond a step plus a vanishing
 
 enum class Sequences { Solutions, Fastest };
 
@@ -42,17 +40,7 @@ solver::Solutions loadSequences(Sequences which) {
     return read.value_or(solver::Solutions{});
 }
 
-class SolutionReplayTest : public PlayTest, public ::testing::WithParamInterface<std::tuple<Sequences, int>> {
-protected:
-    template <typename Condition>
-    bool framesUntil(Condition condition) {
-        for (int i = 0; i < MaximumWaitFrames; ++i) {
-            if (condition()) return true;
-            frameAfter(FrameLength);
-        }
-        return condition();
-    }
-};
+class SolutionReplayTest : public PlayTest, public ::testing::WithParamInterface<std::tuple<Sequences, int>> {};
 
 TEST_P(SolutionReplayTest, ClearsTheLevelInTimeAndStoresTheNextOne) {
     const auto [which, index] = GetParam();

@@ -33,6 +33,11 @@ SDLKey arrowKeyFor(Direction d);
 // A direction in which the robot of this record can step into an empty cell.
 Direction openDirection(const LevelRecord& level);
 
+// A replay's frames: about 60 a second, and at most this many waited for one condition
+// (far beyond a step plus a vanishing).
+constexpr Uint32 FrameLength = 17;
+constexpr int MaximumWaitFrames = 200;
+
 class PlayTest : public GameTest {
 protected:
     void SetUp() override;
@@ -46,6 +51,16 @@ protected:
     void frameAt(Uint32 tick);
     // The next frame, ms after the last tick.
     void frameAfter(Uint32 ms);
+    // Frames FrameLength apart until the condition holds, at most MaximumWaitFrames:
+    // whether it came to hold.
+    template <typename Condition>
+    bool framesUntil(Condition condition) {
+        for (int i = 0; i < MaximumWaitFrames; ++i) {
+            if (condition()) return true;
+            frameAfter(FrameLength);
+        }
+        return condition();
+    }
 
     // Replaces the live board by these rows (everything else empty) and puts the robot.
     static void setBoard(int robotX, int robotY, Direction facing, const std::vector<BoardRow>& rows);

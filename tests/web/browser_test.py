@@ -422,13 +422,7 @@ def play(driver, url, frames, moves):
 
     # A reload resumes at level 2 through "Enter Password".
     driver.refresh()
-    wait_for_frame(driver, frames['title'], 'title after the reload', TITLE_WITHIN)
-    press(driver, 'Space')
-    wait_for_frame(driver, frames['menu_0'], 'menu after the reload')
-    press(driver, 'Down')
-    wait_for_frame(driver, frames['menu_1'], 'menu with Enter Password highlighted after the reload')
-    press(driver, 'Control_L')
-    check(steady_board(driver) == level_2, 'Enter Password after the reload did not resume level 2')
+    resume_stored_level(driver, frames, level_2, 'the reload')
     check(stored_file(driver, '/game/config') == [64], 'the volume was not kept through the reload')
     print('ok: the reload resumed level 2 and kept the volume')
 
@@ -456,8 +450,7 @@ def play(driver, url, frames, moves):
     press(driver, 'Escape')
     wait_for_frame(driver, frames['menu_0'], 'menu after ESC')
     press(driver, 'Escape')
-    wait_for('the sentence that the game has ended', lambda: 'has ended' in driver.execute_script(
-        'const n = document.getElementById("notice"); return n.hidden ? "" : n.textContent;'), 5)
+    wait_for('the sentence that the game has ended', lambda: 'has ended' in notice_text(driver), 5)
     print('ok: ESC in the menu ended the game, and the page said so')
     errors += console_errors(driver)
 
@@ -465,13 +458,7 @@ def play(driver, url, frames, moves):
     check(driver.execute_script('return document.getElementById("play-again").checkVisibility()'),
           'no Play again after the game ended')
     press(driver, 'Space')
-    wait_for_frame(driver, frames['title'], 'title after Play again', TITLE_WITHIN)
-    press(driver, 'Space')
-    wait_for_frame(driver, frames['menu_0'], 'menu after Play again')
-    press(driver, 'Down')
-    wait_for_frame(driver, frames['menu_1'], 'menu with Enter Password highlighted after Play again')
-    press(driver, 'Control_L')
-    check(steady_board(driver) == level_2, 'Enter Password after Play again did not resume level 2')
+    resume_stored_level(driver, frames, level_2, 'Play again')
     print('ok: a key after the end played again, the progress kept')
 
     errors += console_errors(driver)
@@ -584,6 +571,18 @@ SMALL_LEVEL = ('Title: One push\nTime: 9\n' + '....................\n' * 8 + '..
 def levels_link(url, text):
     encoded = base64.urlsafe_b64encode(text.encode()).decode().rstrip('=')
     return f'{url}#levels={encoded}'
+
+
+def resume_stored_level(driver, frames, level, after):
+    """From the title that comes up after AFTER, through "Enter Password", to the stored
+    level, which must be LEVEL."""
+    wait_for_frame(driver, frames['title'], f'title after {after}', TITLE_WITHIN)
+    press(driver, 'Space')
+    wait_for_frame(driver, frames['menu_0'], f'menu after {after}')
+    press(driver, 'Down')
+    wait_for_frame(driver, frames['menu_1'], f'menu with Enter Password highlighted after {after}')
+    press(driver, 'Control_L')
+    check(steady_board(driver) == level, f'Enter Password after {after} did not resume the stored level')
 
 
 def notice_text(driver):
